@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+
+namespace sniper {
+
+// The content folder: $SNIPER_CONTENT_DIR, else the source tree's content/ the binary was built
+// from.
+std::filesystem::path ContentDir();
+
+// Points the engine at the game's content and reads the scene build list. Throws on a missing
+// or malformed build list.
+void SetUpGame();
+
+}  // namespace sniper

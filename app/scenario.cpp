@@ -1,0 +1,615 @@
+#include "app/scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "app/paths.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/prefs.h"
+
+namespace sniper {
+
+using engine::Value;
+
+// ---- tokens ----
+
+std::vector<Token> Tokenize(const std::string& line) {
+  std::vector<Token> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      std::string text;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+          text += line[i++];
+        } else if (d == '"') {
+          closed = true;
+          break;
+        } else {
+          text += d;
+        }
+      }
+      if (!closed) throw ScenarioError{0, "a text is not closed with \""};
+      out.push_back({std::move(text), true});
+    } else {
+      size_t start = i;
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '"') ++i;
+      out.push_back({line.substr(start, i - start), false});
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Written(const Token& t) { return t.quoted ? Quote(t.text) : t.text; }
+
+bool ParseDouble(const Token& t, double& out) {
+  if (t.quoted || t.text.empty()) return false;
+  const char* b = t.text.data();
+  const char* e = b + t.text.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+bool ParseInt(const Token& t, long long& out) {
+  if (t.quoted || t.text.empty()) return false;
+  const char* b = t.text.data();
+  const char* e = b + t.text.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+bool ParseOp(const Token& t, CompareOp& op, bool allowContains) {
+  static const std::map<std::string, CompareOp> ops = {{"==", CompareOp::Eq}, {"!=", CompareOp::Ne},
+                                                      {"<", CompareOp::Lt},  {"<=", CompareOp::Le},
+                                                      {">", CompareOp::Gt},  {">=", CompareOp::Ge}};
+  if (t.quoted) return false;
+  if (allowContains && t.text == "contains") {
+    op = CompareOp::Contains;
+    return true;
+  }
+  auto it = ops.find(t.text);
+  if (it == ops.end()) return false;
+  op = it->second;
+  return true;
+}
+
+const char* OpText(CompareOp op) {
+  switch (op) {
+    case CompareOp::Eq: return "==";
+    case CompareOp::Ne: return "!=";
+    case CompareOp::Lt: return "<";
+    case CompareOp::Le: return "<=";
+    case CompareOp::Gt: return ">";
+    case CompareOp::Ge: return ">=";
+    default: return "contains";
+  }
+}
+
+// Commands and checks whose parts of the game are not built yet.
+const std::map<std::string, std::string>& Unavailable() {
+  static const std::map<std::string, std::string> m = {
+      {"level", "the gameplay scene"},
+      {"remote-switch", "the remote ad switch"},
+      {"ads", "the simulated ad network"},
+      {"memory", "the device services"},
+      {"aim", "the player's rifle and view"},
+      {"fire", "the player's rifle"},
+      {"press", "input"},
+      {"release", "input"},
+      {"tap", "the UI event system"},
+      {"drag", "touch input"},
+      {"set", "the UI controls"},
+      {"type", "the UI input field"},
+  };
+  return m;
+}
+const std::map<std::string, std::string>& UnavailableChecks() {
+  static const std::map<std::string, std::string> m = {
+      {"interactable", "the UI controls"}, {"not-interactable", "the UI controls"}, {"text", "UI texts"},
+      {"value", "the UI controls"},        {"volume", "audio"},                     {"event", "the analytics sink"},
+  };
+  return m;
+}
+
+std::string CheckPath(const Token& t) {
+  PathExpr p;
+  std::string err = ParsePath(t.text, p);
+  return err.empty() ? err : "bad path \"" + t.text + "\": " + err;
+}
+
+// Parses the tokens of an expectation; an error message or empty.
+std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
+  if (a.empty()) return "an expectation is missing";
+  const Token& k = a[0];
+  if (k.quoted) return "expected a check name, got a text";
+  e.kind = k.text;
+  for (size_t i = 0; i < a.size(); ++i) e.source += (i ? " " : "") + Written(a[i]);
+  if (auto it = UnavailableChecks().find(e.kind); it != UnavailableChecks().end())
+    return "the check \"" + e.kind + "\" is not available yet (it needs " + it->second + ")";
+  auto need = [&](size_t n, const char* shape) -> std::string {
+    return a.size() == n ? "" : std::string("expected: ") + shape;
+  };
+  static const std::vector<std::string> pathChecks = {"active", "inactive", "gone", "shown", "hidden", "enabled", "disabled"};
+  if (std::find(pathChecks.begin(), pathChecks.end(), e.kind) != pathChecks.end()) {
+    if (auto err = need(2, (e.kind + " PATH").c_str()); !err.empty()) return err;
+    e.subject = a[1].text;
+    return CheckPath(a[1]);
+  }
+  if (e.kind == "pref") {
+    if (auto err = need(5, "pref int|float|string KEY OP VALUE"); !err.empty()) return err;
+    e.prefType = a[1].text;
+    e.subject = a[2].text;
+    if (e.prefType != "int" && e.prefType != "float" && e.prefType != "string")
+      return "the store's type must be int, float or string, not \"" + e.prefType + "\"";
+    if (!ParseOp(a[3], e.op, false)) return "bad comparison \"" + a[3].text + "\"";
+    e.value = a[4];
+    double d;
+    long long n;
+    if (e.prefType == "int" && !ParseInt(e.value, n)) return "expected a whole number, got \"" + e.value.text + "\"";
+    if (e.prefType == "float" && !ParseDouble(e.value, d)) return "expected a number, got \"" + e.value.text + "\"";
+    if (e.prefType == "string" && !e.value.quoted) return "expected a quoted text, got " + e.value.text;
+    return {};
+  }
+  if (e.kind == "field" || e.kind == "count") {
+    if (auto err = need(4, (e.kind + " PATH OP VALUE").c_str()); !err.empty()) return err;
+    e.subject = a[1].text;
+    if (auto err = CheckPath(a[1]); !err.empty()) return err;
+    if (e.kind == "count" && !a[1].text.starts_with("tag:")) return "count takes a tag: path";
+    if (!ParseOp(a[2], e.op, e.kind == "field")) return "bad comparison \"" + a[2].text + "\"";
+    e.value = a[3];
+    double d;
+    long long n;
+    if (e.kind == "count" && !ParseInt(e.value, n)) return "expected a whole number, got \"" + e.value.text + "\"";
+    if (e.kind == "field" && !e.value.quoted && !ParseDouble(e.value, d) && e.value.text != "true" &&
+        e.value.text != "false" && e.value.text != "null")
+      return "expected a number, true, false, null or a quoted text, got " + e.value.text;
+    return {};
+  }
+  if (e.kind == "timescale") {
+    if (auto err = need(3, "timescale OP NUMBER"); !err.empty()) return err;
+    if (!ParseOp(a[1], e.op, false)) return "bad comparison \"" + a[1].text + "\"";
+    e.value = a[2];
+    double d;
+    return ParseDouble(e.value, d) ? "" : "expected a number, got \"" + e.value.text + "\"";
+  }
+  if (e.kind == "log" || e.kind == "no-log" || e.kind == "scene") {
+    if (auto err = need(2, (e.kind + " \"TEXT\"").c_str()); !err.empty()) return err;
+    if (!a[1].quoted) return "expected a quoted text, got " + a[1].text;
+    e.subject = a[1].text;
+    if (e.kind == "scene") {
+      bool known = false;
+      for (const auto& b : engine::SceneManager::buildList()) known |= b.name == e.subject;
+      if (!known) return "no scene \"" + e.subject + "\" in the build";
+    }
+    return {};
+  }
+  return "unknown check \"" + e.kind + "\"";
+}
+
+}  // namespace
+
+ParseResult ParseScenario(const std::string& text) {
+  ParseResult r;
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::vector<Token> tokens;
+    try {
+      tokens = Tokenize(raw);
+    } catch (const ScenarioError& e) {
+      r.errors.push_back({number, e.message});
+      continue;
+    }
+    if (tokens.empty()) continue;
+    Command c;
+    c.line = number;
+    for (size_t i = 0; i < tokens.size(); ++i)
+      c.source += (i ? " " : "") + Written(tokens[i]);
+    if (tokens[0].quoted) {
+      r.errors.push_back({number, "a line must start with a command, not a text"});
+      continue;
+    }
+    c.name = tokens[0].text;
+    c.args.assign(tokens.begin() + 1, tokens.end());
+    const auto& a = c.args;
+    std::string err;
+    double d;
+    long long n;
+    if (auto it = Unavailable().find(c.name); it != Unavailable().end()) {
+      err = "\"" + c.name + "\" is not available yet (it needs " + it->second + ")";
+    } else if (c.name == "pref") {
+      if (a.size() != 3) {
+        err = "expected: pref int|float|string KEY VALUE";
+      } else if (a[0].text == "int") {
+        if (!ParseInt(a[2], n) || n < INT32_MIN || n > INT32_MAX) err = "expected a 32-bit whole number, got \"" + a[2].text + "\"";
+      } else if (a[0].text == "float") {
+        if (!ParseDouble(a[2], d)) err = "expected a number, got \"" + a[2].text + "\"";
+      } else if (a[0].text == "string") {
+        if (!a[2].quoted) err = "expected a quoted text, got " + a[2].text;
+      } else {
+        err = "the store's type must be int, float or string, not \"" + a[0].text + "\"";
+      }
+    } else if (c.name == "boot") {
+      if (!a.empty()) err = "boot takes nothing";
+    } else if (c.name == "scene") {
+      if (a.size() != 1 || !a[0].quoted) {
+        err = "expected: scene \"NAME\"";
+      } else {
+        bool known = false;
+        for (const auto& b : engine::SceneManager::buildList()) known |= b.name == a[0].text;
+        if (!known) err = "no scene \"" + a[0].text + "\" in the build";
+      }
+    } else if (c.name == "wait") {
+      if (a.size() != 1 || !ParseDouble(a[0], d) || d < 0) err = "expected: wait SECONDS (a number, 0 or more)";
+    } else if (c.name == "frames") {
+      if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) err = "expected: frames N (a whole number, 0 or more)";
+    } else if (c.name == "until") {
+      std::vector<Token> cond = a;
+      if (cond.size() >= 2 && !cond[cond.size() - 2].quoted && cond[cond.size() - 2].text == "within") {
+        if (!ParseDouble(cond.back(), c.within) || c.within <= 0)
+          err = "expected a number of seconds after \"within\", got \"" + cond.back().text + "\"";
+        cond.resize(cond.size() - 2);
+      }
+      if (err.empty()) err = ParseExpectation(cond, c.expect);
+    } else if (c.name == "expect") {
+      err = ParseExpectation(a, c.expect);
+    } else if (c.name == "call") {
+      if (a.size() != 2 && a.size() != 3)
+        err = "expected: call PATH Operation [VALUE]";
+      else if (a[1].quoted)
+        err = "the operation is a name, not a text";
+      else
+        err = CheckPath(a[0]);
+      if (err.empty() && a.size() == 3 && !a[2].quoted && !ParseDouble(a[2], d) && a[2].text != "true" &&
+          a[2].text != "false")
+        err = "the value must be a number, true, false or a quoted text, not " + a[2].text;
+    } else {
+      err = "unknown command \"" + c.name + "\"";
+    }
+    if (!err.empty())
+      r.errors.push_back({number, err});
+    else
+      r.commands.push_back(std::move(c));
+  }
+  return r;
+}
+
+// ---- running ----
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Outcome {
+  int code = 0;  // 0 go on, 1 an expectation failed or the game could not do it, 2 the file is wrong
+  std::string message;
+};
+
+struct Check {
+  bool held = false;
+  std::string found;
+  std::string wrong;  // the file is wrong
+};
+
+Value TokenValue(const Token& t) {
+  if (t.quoted) return Value(t.text);
+  if (t.text == "true") return Value(true);
+  if (t.text == "false") return Value(false);
+  if (t.text == "null") return Value();
+  long long n;
+  if (ParseInt(t, n) && n >= INT32_MIN && n <= INT32_MAX) return Value(int(n));
+  double d = 0;
+  ParseDouble(t, d);
+  return Value(d);
+}
+
+bool CompareNumbers(double a, CompareOp op, double b) {
+  double tol = 1e-5 * std::max({1.0, std::abs(a), std::abs(b)});
+  switch (op) {
+    case CompareOp::Eq: return std::abs(a - b) <= tol;
+    case CompareOp::Ne: return std::abs(a - b) > tol;
+    case CompareOp::Lt: return a < b;
+    case CompareOp::Le: return a <= b + tol;
+    case CompareOp::Gt: return a > b;
+    case CompareOp::Ge: return a >= b - tol;
+    default: return false;
+  }
+}
+
+// Compares a value read from the game with the value written in the file.
+Check Compare(const Value& got, CompareOp op, const Value& want) {
+  Check c;
+  c.found = got.ToString();
+  if (got.isNumber() && want.isNumber()) {
+    c.held = CompareNumbers(got.number(), op, want.number());
+    return c;
+  }
+  const std::string* gs = std::get_if<std::string>(&got.v);
+  std::string objectName;
+  if (auto* o = got.object()) {
+    if (auto* g = dynamic_cast<engine::GameObject*>(o)) objectName = g->name();
+    if (auto* comp = dynamic_cast<engine::Component*>(o)) objectName = comp->name();
+    gs = &objectName;
+  }
+  if (const std::string* ws = std::get_if<std::string>(&want.v); ws && gs) {
+    if (op == CompareOp::Eq) c.held = *gs == *ws;
+    else if (op == CompareOp::Ne) c.held = *gs != *ws;
+    else if (op == CompareOp::Contains) c.held = gs->find(*ws) != std::string::npos;
+    else c.wrong = std::string("texts compare with ==, != or contains, not ") + OpText(op);
+    return c;
+  }
+  if (op == CompareOp::Eq || op == CompareOp::Ne) {
+    bool same;
+    if (auto* gb = std::get_if<bool>(&got.v); gb && std::holds_alternative<bool>(want.v))
+      same = *gb == std::get<bool>(want.v);
+    else if (std::holds_alternative<std::monostate>(want.v))
+      same = got.isNull();
+    else {
+      c.held = op == CompareOp::Ne;
+      return c;
+    }
+    c.held = op == CompareOp::Eq ? same : !same;
+    return c;
+  }
+  c.wrong = "cannot compare " + got.ToString() + " with " + want.ToString() + " using " + OpText(op);
+  return c;
+}
+
+Check Evaluate(const Expectation& e) {
+  Check c;
+  const std::string& k = e.kind;
+  if (k == "pref") {
+    const std::string& key = e.subject;
+    Value got;
+    if (e.prefType == "int")
+      got = Value(engine::PlayerPrefs::GetInt(key));
+    else if (e.prefType == "float")
+      got = Value(engine::PlayerPrefs::GetFloat(key));
+    else
+      got = Value(engine::PlayerPrefs::GetString(key));
+    return Compare(got, e.op, TokenValue(e.value));
+  }
+  if (k == "timescale") return Compare(Value(engine::Time::timeScale), e.op, TokenValue(e.value));
+  if (k == "log" || k == "no-log") {
+    bool seen = engine::LogContains(e.subject);
+    c.held = k == "log" ? seen : !seen;
+    c.found = seen ? "a line with it" : "no line with it";
+    return c;
+  }
+  if (k == "scene") {
+    c.found = "\"" + engine::SceneManager::GetActiveScene()->name() + "\"";
+    c.held = engine::SceneManager::GetActiveScene()->name() == e.subject;
+    return c;
+  }
+  PathExpr p;
+  ParsePath(e.subject, p);
+  if (k == "count") {
+    int n = int(TagMatches(p).size());
+    return Compare(Value(n), e.op, TokenValue(e.value));
+  }
+  Resolved r = Resolve(p);
+  if (!r.wrong.empty()) {
+    c.wrong = r.wrong;
+    return c;
+  }
+  if (k == "field") {
+    if (!r.found()) {
+      c.found = r.missing;
+      return c;
+    }
+    if (!r.isValue) {
+      c.wrong = "\"" + e.subject + "\" names no field";
+      return c;
+    }
+    return Compare(r.value, e.op, TokenValue(e.value));
+  }
+  bool present = r.found() && r.go && !r.go->destroying();
+  if (k == "gone") {
+    c.held = !present;
+    c.found = present ? (r.go->activeInHierarchy() ? "it is active" : "it is present, inactive") : "";
+    return c;
+  }
+  if (!present) {
+    c.found = r.missing.empty() ? "nothing there" : r.missing;
+    return c;
+  }
+  if (k == "active" || k == "inactive") {
+    bool on = r.go->activeInHierarchy();
+    c.held = (k == "active") == on;
+    c.found = on ? "active" : (r.go->activeSelf() ? "inactive (a parent is inactive)" : "inactive");
+    return c;
+  }
+  if (k == "shown" || k == "hidden") {
+    bool on = r.go->activeSelf();
+    c.held = (k == "shown") == on;
+    c.found = on ? "shown" : "hidden";
+    return c;
+  }
+  // enabled / disabled: the component named, or the object's canvas, camera, button or collider.
+  engine::Component* comp = r.comp;
+  if (!comp)
+    for (const char* cls : {"Canvas", "Camera", "Button", "Collider"})
+      if ((comp = r.go->GetComponent(cls))) break;
+  if (!comp) {
+    c.wrong = "\"" + e.subject + "\" is not a component, and its object has no canvas, camera, button or collider";
+    return c;
+  }
+  c.held = (k == "enabled") == comp->enabled();
+  c.found = comp->enabled() ? "enabled" : "disabled";
+  return c;
+}
+
+std::string TimeStamp() {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "[%8.3f] ", engine::Time::unscaledTime());
+  return buf;
+}
+
+class Runner {
+ public:
+  explicit Runner(std::ostream& out) : out_(out) {}
+
+  void Frames(long long n) {
+    for (long long i = 0; i < n; ++i) engine::Frame(kFrame);
+  }
+
+  Outcome Run(const Command& c) {
+    const auto& a = c.args;
+    if (c.name == "pref") {
+      const std::string& key = a[1].text;
+      if (a[0].text == "int") engine::PlayerPrefs::SetInt(key, std::get<int>(TokenValue(a[2]).v));
+      else if (a[0].text == "float") engine::PlayerPrefs::SetFloat(key, float(TokenValue(a[2]).number()));
+      else engine::PlayerPrefs::SetString(key, a[2].text);
+      return {};
+    }
+    if (c.name == "boot" || c.name == "scene") {
+      try {
+        if (c.name == "boot")
+          engine::SceneManager::LoadSceneNow(0);
+        else
+          engine::SceneManager::LoadSceneNow(a[0].text);
+      } catch (const std::exception& e) {
+        return {1, std::string("the scene could not be loaded: ") + e.what()};
+      }
+      return {};
+    }
+    if (c.name == "wait") {
+      Frames(std::llround(TokenValue(a[0]).number() * 60.0));
+      return {};
+    }
+    if (c.name == "frames") {
+      Frames(std::get<int>(TokenValue(a[0]).v));
+      return {};
+    }
+    if (c.name == "expect" || c.name == "until") {
+      long long budget = c.name == "until" ? std::llround(c.within * 60.0) : 0;
+      for (long long i = 0;; ++i) {
+        Check k = Evaluate(c.expect);
+        if (!k.wrong.empty()) return {2, k.wrong};
+        if (k.held) return {};
+        if (i >= budget) {
+          std::string msg = c.name == "until" ? "did not hold within " + fmt::format("{}", c.within) + " s" : "failed";
+          return {1, "expectation " + msg + ": " + c.expect.source + (k.found.empty() ? "" : ": found " + k.found)};
+        }
+        engine::Frame(kFrame);
+      }
+    }
+    if (c.name == "call") return Call(c);
+    return {2, "unknown command \"" + c.name + "\""};
+  }
+
+ private:
+  Outcome Call(const Command& c) {
+    const auto& a = c.args;
+    PathExpr p;
+    ParsePath(a[0].text, p);
+    Resolved r = Resolve(p);
+    if (!r.wrong.empty()) return {2, r.wrong};
+    if (!r.found()) return {1, "cannot call " + a[1].text + ": " + r.missing};
+    engine::Component* target = r.comp;
+    const engine::OpInfo* op = nullptr;
+    if (target) {
+      op = target->type() ? target->type()->FindOp(a[1].text) : nullptr;
+      if (!op) return {2, (target->type() ? target->type()->name : std::string("the component")) + " has no operation \"" + a[1].text + "\""};
+    } else if (r.go) {
+      for (const auto& comp : r.go->components())
+        if (comp->type() && (op = comp->type()->FindOp(a[1].text))) {
+          target = comp.get();
+          break;
+        }
+      if (!op) return {2, "no component of \"" + r.go->name() + "\" has an operation \"" + a[1].text + "\""};
+    } else {
+      return {1, "cannot call " + a[1].text + ": \"" + a[0].text + "\" names no object or component"};
+    }
+    if ((op->arg == engine::OpInfo::None) != (a.size() == 2))
+      return {2, "operation " + a[1].text + (op->arg == engine::OpInfo::None ? " takes no value" : " needs a value")};
+    Value v = a.size() == 3 ? TokenValue(a[2]) : Value();
+    try {
+      op->call(target, v);
+    } catch (const std::invalid_argument& e) {
+      return {2, std::string("bad value for ") + a[1].text + ": " + e.what()};
+    } catch (const std::exception& e) {
+      engine::LogHookError(target, op->name.c_str(), e.what());
+    }
+    return {};
+  }
+
+  std::ostream& out_;
+};
+
+}  // namespace
+
+int RunScenario(const RunOptions& options, std::ostream& out) {
+  std::string file = options.file.string();
+  std::ifstream in(options.file, std::ios::binary);
+  if (!in) {
+    out << file << ": error: the scenario file cannot be read\n";
+    return 2;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  ParseResult parsed = ParseScenario(ss.str());
+  if (!parsed.errors.empty()) {
+    for (const ScenarioError& e : parsed.errors) out << file << ":" << e.line << ": error: " << e.message << "\n";
+    out.flush();
+    return 2;
+  }
+
+  engine::Random::InitState(options.seed);
+  if (options.saveDir)
+    engine::PlayerPrefs::OpenDirectory(*options.saveDir);
+  else
+    engine::PlayerPrefs::OpenInMemory();
+  engine::SetLogPrefix(&TimeStamp);
+
+  Runner runner(out);
+  int code = 0;
+  for (const Command& c : parsed.commands) {
+    out << TimeStamp() << "> " << c.source << "\n";
+    out.flush();
+    Outcome o = runner.Run(c);
+    if (o.code != 0) {
+      out << file << ":" << c.line << ": " << (o.code == 2 ? "error: " : "") << o.message << "\n";
+      code = o.code;
+      break;
+    }
+  }
+  engine::SetLogPrefix(nullptr);
+  engine::PlayerPrefs::Close();
+  if (code == 0) out << "scenario passed: " << parsed.commands.size() << " commands\n";
+  out.flush();
+  return code;
+}
+
+}  // namespace sniper

@@ -1,0 +1,36 @@
+#pragma once
+// The frame loop. Each frame, given the real time it lasted:
+//   1. begin-frame systems (input, work posted from other threads)
+//   2. pending Starts (also those of objects created by a Start)
+//   3. fixed steps of Time::fixedDeltaTime of scaled time: FixedUpdate, then the fixed-step
+//      systems (physics, trigger and contact callbacks)
+//   4. Update
+//   5. routines resumed (each at most once a frame)
+//   6. delayed calls that are due, in due order (never one scheduled in this same frame)
+//   7. LateUpdate
+//   8. animate systems (animation, tweens, navigation, path followers)
+//   9. render systems, then OnGUI
+//  10. end-of-frame waits
+//  11. deferred destroys
+//  12. a pending scene switch
+// At time scale 0 scaled time stands still: delayed calls, scaled waits and fixed steps wait;
+// real-time waits and unscaled systems go on.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class Phase { BeginFrame, FixedStep, Animate, Render, EndFrame };
+
+// Engine modules hook their per-frame work into a phase; kept across ResetAll.
+int AddSystem(Phase phase, std::string name, std::function<void()> fn);
+void RemoveSystem(int id);
+
+void Frame(double realSeconds);
+
+// Destroys every scene and object at once and restores process-wide state: time, delayed calls,
+// routines, every registered static field, the log and whatever reset hooks modules added.
+void ResetAll();
+void AddResetHook(std::function<void()> fn);
+
+}  // namespace engine

@@ -1,0 +1,326 @@
+#include "engine/data/scene_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/world.h"
+#include "engine/data/content.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+namespace {
+std::filesystem::path& RootPath() {
+  static std::filesystem::path root = [] {
+    const char* env = std::getenv("SNIPER_CONTENT_DIR");
+    return std::filesystem::path(env && *env ? env : "content");
+  }();
+  return root;
+}
+}  // namespace
+
+void Content::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
+const std::filesystem::path& Content::Root() { return RootPath(); }
+std::filesystem::path Content::File(std::string_view contentPath) {
+  std::filesystem::path p = RootPath() / std::filesystem::path(contentPath);
+  if (!p.has_extension()) p += ".json";
+  return p;
+}
+
+namespace data {
+namespace {
+
+// Paths in a file: scene scope starts at the scene's roots, prefab scope below the prefab root.
+class FileContext : public LoadContext {
+ public:
+  FileContext(std::string file, Scene* scene) : file_(std::move(file)), scene_(scene) {}
+
+  void DeferReference(std::string path, std::function<void(Object*)> assign, Object* (*convert)(Object*)) override {
+    deferred_.push_back({std::move(path), std::move(assign), convert, where_});
+  }
+
+  void SetPrefabRoot(GameObject* root) { prefabRoot_ = root; }
+  const std::string& file() const { return file_; }
+  std::string& where() { return where_; }
+
+  [[noreturn]] void Fail(const std::string& at, const std::string& what) const {
+    throw ContentError(file_ + ": " + at + ": " + what);
+  }
+
+  void ResolveAll() {
+    for (Deferred& d : deferred_) {
+      Object* found = Resolve(d.path);
+      Object* value = found ? d.convert(found) : nullptr;
+      if (!value) Fail(d.where, "reference \"" + d.path + "\" names no " + (found ? "object of the field's kind" : "object"));
+      d.assign(value);
+    }
+    deferred_.clear();
+  }
+
+ private:
+  struct Deferred {
+    std::string path;
+    std::function<void(Object*)> assign;
+    Object* (*convert)(Object*);
+    std::string where;
+  };
+
+  GameObject* FindObject(std::string_view path) const {
+    if (prefabRoot_) {
+      if (path == "." || path.empty()) return prefabRoot_;
+      if (path.starts_with("./")) path.remove_prefix(2);
+      Transform* t = prefabRoot_->transform()->Find(path);
+      return t ? t->gameObject() : nullptr;
+    }
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& root : scene_->roots()) {
+      if (root->name() != first) continue;
+      if (slash == std::string_view::npos) return root.get();
+      if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+  }
+
+  Object* Resolve(std::string_view path) const {
+    size_t colon = path.rfind(':');
+    GameObject* go = FindObject(path.substr(0, colon));
+    if (!go || colon == std::string_view::npos) return go;
+    return go->GetComponent(path.substr(colon + 1));
+  }
+
+  std::string file_;
+  Scene* scene_;
+  GameObject* prefabRoot_ = nullptr;
+  std::vector<Deferred> deferred_;
+  std::string where_;
+};
+
+std::map<std::string, json>& PrefabDocs() {
+  static std::map<std::string, json> docs;
+  return docs;
+}
+std::map<std::string, Ref<GameObject>>& Templates() {
+  static std::map<std::string, Ref<GameObject>> t;
+  return t;
+}
+[[maybe_unused]] const bool kResetHook = [] {
+  AddResetHook([] {
+    PrefabDocs().clear();
+    Templates().clear();
+  });
+  return true;
+}();
+
+const json& PrefabDoc(const std::string& contentPath) {
+  auto& docs = PrefabDocs();
+  auto it = docs.find(contentPath);
+  if (it == docs.end()) it = docs.emplace(contentPath, ReadJsonFile(Content::File(contentPath))).first;
+  return it->second;
+}
+
+struct Builder {
+  Scene* scene;
+  bool isTemplate;
+  int depth = 0;
+
+  static std::string Describe(const std::string& path) { return "object \"" + path + "\""; }
+
+  GameObject* Build(const json& obj, FileContext& ctx, GameObject* parent, const std::string& parentPath) {
+    if (!obj.is_object()) ctx.Fail(Describe(parentPath), "an object entry must be a JSON object");
+    if (obj.contains("prefab")) return BuildInstance(obj, ctx, parent, parentPath);
+    auto name = obj.find("name");
+    if (name == obj.end() || !name->is_string()) ctx.Fail(Describe(parentPath + "/?"), "field \"name\": expected a string");
+    std::string path = parentPath.empty() ? name->get<std::string>() : parentPath + "/" + name->get<std::string>();
+    GameObject* go = World::NewObject(name->get<std::string>(), scene, parent, isTemplate);
+    Apply(go, obj, ctx, path, false);
+    return go;
+  }
+
+  GameObject* BuildInstance(const json& obj, FileContext& ctx, GameObject* parent, const std::string& parentPath) {
+    std::string at = Describe(parentPath.empty() ? "(root)" : parentPath);
+    if (!obj["prefab"].is_string()) ctx.Fail(at, "field \"prefab\": expected a content path");
+    std::string prefab = obj["prefab"].get<std::string>();
+    if (++depth > 16) ctx.Fail(at, "prefab \"" + prefab + "\" nests too deep (does it contain itself?)");
+    const json* doc;
+    try {
+      doc = &PrefabDoc(prefab);
+    } catch (const ContentError& e) {
+      ctx.Fail(at, std::string("field \"prefab\": ") + e.what());
+    }
+    FileContext pctx(Content::File(prefab).string(), scene);
+    GameObject* root = Build(*doc, pctx, parent, "");
+    pctx.SetPrefabRoot(root);
+    pctx.ResolveAll();
+    --depth;
+    std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : root->name();
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    Apply(root, obj, ctx, path, true);
+    if (auto edits = obj.find("edits"); edits != obj.end()) {
+      if (!edits->is_object()) ctx.Fail(Describe(path), "field \"edits\": expected an object of paths");
+      for (auto& [rel, edit] : edits->items()) {
+        Transform* t = root->transform()->Find(rel);
+        if (!t) ctx.Fail(Describe(path), "field \"edits\": the prefab has no object \"" + rel + "\"");
+        if (!edit.is_object()) ctx.Fail(Describe(path + "/" + rel), "an edit must be a JSON object");
+        Apply(t->gameObject(), edit, ctx, path + "/" + rel, true);
+      }
+    }
+    return root;
+  }
+
+  void Apply(GameObject* go, const json& obj, FileContext& ctx, const std::string& path, bool merge) {
+    for (auto& [key, v] : obj.items()) {
+      std::string at = Describe(path);
+      auto fail = [&](const std::string& what) { ctx.Fail(at, "field \"" + key + "\": " + what); };
+      try {
+        if (key == "name") {
+          if (!v.is_string()) fail("expected a string");
+          go->set_name(v.get<std::string>());
+        } else if (key == "tag") {
+          if (!v.is_string()) fail("expected a string");
+          go->set_tag(v.get<std::string>());
+        } else if (key == "active") {
+          go->SetActive(LoadContext::Bool(v));
+        } else if (key == "position") {
+          go->transform()->set_localPosition(LoadContext::Vector3(v));
+        } else if (key == "rotation") {
+          go->transform()->set_localEulerAngles(LoadContext::Vector3(v));
+        } else if (key == "scale") {
+          go->transform()->set_localScale(LoadContext::Vector3(v));
+        } else if (key == "components") {
+          if (!v.is_array()) fail("expected a list of components");
+          for (const json& c : v) ApplyComponent(go, c, ctx, path, merge);
+        } else if (key == "children") {
+          if (!v.is_array()) fail("expected a list of objects");
+          for (const json& c : v) Build(c, ctx, go, path);
+        } else if (key == "prefab" || key == "edits") {
+          if (!merge) fail("only a prefab instance has this field");
+        } else {
+          fail("unknown field");
+        }
+      } catch (const ContentError& e) {
+        std::string msg = e.what();
+        if (msg.starts_with(ctx.file() + ": ")) throw;
+        fail(msg);
+      }
+    }
+  }
+
+  void ApplyComponent(GameObject* go, const json& c, FileContext& ctx, const std::string& path, bool merge) {
+    std::string at = Describe(path);
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      ctx.Fail(at, "a component needs a \"type\" naming its class");
+    std::string typeName = c["type"].get<std::string>();
+    const TypeInfo* type = Registry::Find(typeName);
+    if (!type) ctx.Fail(at, "unknown component class \"" + typeName + "\"");
+    at += ", component " + typeName;
+    Component* comp = nullptr;
+    if (typeName == "Transform") {
+      comp = go->transform();
+    } else {
+      if (merge)
+        for (const auto& existing : go->components())
+          if (existing->type() == type) {
+            comp = existing.get();
+            break;
+          }
+      if (!comp) {
+        if (!type->create) ctx.Fail(at, "the class cannot be created (abstract)");
+        comp = go->AddComponent(*type);
+      }
+    }
+    for (auto& [key, v] : c.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!v.is_boolean()) ctx.Fail(at, "field \"enabled\": expected true or false");
+        comp->set_enabled(v.get<bool>());
+      } else if (key == "fields") {
+        if (!v.is_object()) ctx.Fail(at, "field \"fields\": expected an object");
+        for (auto& [name, value] : v.items()) {
+          const FieldInfo* f = type->FindField(name);
+          std::string where = at + ", field \"" + name + "\"";
+          if (!f) ctx.Fail(where, "no such field");
+          ctx.where() = where;
+          try {
+            f->load(comp, value, ctx);
+          } catch (const ContentError& e) {
+            ctx.Fail(where, e.what());
+          } catch (const nlohmann::json::exception& e) {
+            ctx.Fail(where, e.what());
+          }
+        }
+      } else {
+        ctx.Fail(at, "field \"" + key + "\": unknown (expected type, enabled, fields)");
+      }
+    }
+  }
+};
+
+}  // namespace
+
+json ReadJsonFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file.string() + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    throw ContentError(file.string() + ": not valid JSON: " + e.what());
+  }
+}
+
+void BuildScene(const json& doc, const std::string& file, Scene* scene) {
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    throw ContentError(file + ": a scene file needs \"objects\": a list of objects");
+  for (auto& [key, v] : doc.items())
+    if (key != "name" && key != "objects") throw ContentError(file + ": unknown top-level field \"" + key + "\"");
+  FileContext ctx(file, scene);
+  Builder b{scene, false};
+  size_t first = scene->roots().size();
+  try {
+    for (const json& obj : doc["objects"]) b.Build(obj, ctx, nullptr, "");
+    ctx.ResolveAll();
+  } catch (...) {
+    // Nothing half-built stays in the scene.
+    while (scene->roots().size() > first) World::DestroyNow(scene->roots().back().get());
+    World::CompactLists();
+    World::graveyard.clear();
+    throw;
+  }
+  std::vector<GameObject*> roots;
+  for (size_t i = first; i < scene->roots().size(); ++i) roots.push_back(scene->roots()[i].get());
+  for (GameObject* r : roots) World::RefreshActive(r);
+}
+
+GameObject* LoadPrefab(std::string_view contentPath) {
+  std::string key(contentPath);
+  auto& cache = Templates();
+  if (auto it = cache.find(key); it != cache.end())
+    if (GameObject* g = it->second.get()) return g;
+  const json& doc = PrefabDoc(key);
+  std::string file = Content::File(key).string();
+  FileContext ctx(file, World::templates());
+  Builder b{World::templates(), true};
+  GameObject* root = nullptr;
+  try {
+    root = b.Build(doc, ctx, nullptr, "");
+    ctx.SetPrefabRoot(root);
+    ctx.ResolveAll();
+  } catch (...) {
+    if (root) World::DestroyNow(root);
+    World::CompactLists();
+    World::graveyard.clear();
+    throw;
+  }
+  cache[key] = Ref<GameObject>(root);
+  return root;
+}
+
+}  // namespace data
+}  // namespace engine

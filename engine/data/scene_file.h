@@ -1,0 +1,43 @@
+#pragma once
+// Scene and prefab files (JSON) turned into objects and components through the registry.
+//
+// An object:
+//   { "name": "GameManager", "tag": "Untagged", "active": true,
+//     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],      (local)
+//     "components": [ { "type": "GameStat", "enabled": true, "fields": { ... } } ],
+//     "children": [ ... ] }
+// A prefab instance: { "prefab": "prefabs/person", ...the keys above override the prefab's root
+//   (components are matched by type and their fields merged, children are added)...,
+//   "edits": { "Body/Head": { "tag": "Head", "components": [ ... ] } } }
+// A scene file: { "name": "Menu Scene", "objects": [ ... ] }. A prefab file is one object.
+//
+// Reference fields hold paths: "Canvas/FailPanel" (an object), "GameManager:GameStat" (a
+// component). In a scene a path starts at a root object; in a prefab it starts below the prefab's
+// root, and "." is the root itself. Errors name the file, the object path and the field.
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+namespace data {
+
+// Reads and parses a JSON file; ContentError naming the file when it cannot.
+nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+
+// Builds every object of a parsed scene file into `scene`, resolves references, then activates
+// the roots in order (Awake and OnEnable run).
+void BuildScene(const nlohmann::json& doc, const std::string& file, Scene* scene);
+
+// A prefab as a template object (never in play), loaded once per content path and kept until
+// ResetAll. Throws ContentError.
+GameObject* LoadPrefab(std::string_view contentPath);
+
+}  // namespace data
+}  // namespace engine
