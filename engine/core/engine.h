@@ -1,7 +1,8 @@
 #pragma once
 // The frame loop. Each frame, given the real time it lasted:
 //   1. begin-frame systems (input, work posted from other threads)
-//   2. pending Starts (also those of objects created by a Start)
+//   2. pending Starts (also those of objects created by a Start; none for what is being
+//      destroyed)
 //   3. fixed steps of Time::fixedDeltaTime of scaled time: FixedUpdate, then the fixed-step
 //      systems (physics, trigger and contact callbacks)
 //   4. Update

@@ -35,13 +35,22 @@ void World::RunSystems(Phase p) {
 
 namespace {
 
+// Destroy was called on the component, its object or one above it.
+bool Doomed(const Component* c) {
+  if (c->destroying()) return true;
+  for (const GameObject* g = c->gameObject(); g; g = g->parent())
+    if (g->destroying()) return true;
+  return false;
+}
+
 void RunStarts() {
-  // Starts queued by a Start run in the same pass.
+  // Starts queued by a Start run in the same pass. What goes at the end of this frame never
+  // starts (a second singleton destroying itself while it wakes).
   for (size_t i = 0; i < World::pendingStarts.size(); ++i) {
     Component* c = World::pendingStarts[i];
     if (!c->handle().gen) continue;
     auto* b = static_cast<Behaviour*>(c);
-    if (b->started() || !b->isActiveAndEnabled()) {
+    if (b->started() || !b->isActiveAndEnabled() || Doomed(b)) {
       World::StartDequeued(b);
       continue;
     }

@@ -58,7 +58,8 @@ class GameObject : public Object {
   Component* GetComponent(std::string_view typeName) const;
 
   // Lookup across the open scenes, in scene order (scenes in load order, each depth-first).
-  // A name containing '/' is a path of names from a root object. Only active objects match.
+  // "A/B" is an active B under an active A anywhere; "/A/B" starts at a root object. Only active
+  // objects match.
   static GameObject* Find(std::string_view nameOrPath);
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

@@ -81,7 +81,11 @@ int LoadContext::Int(const json& j) {
     if (v < INT32_MIN || v > INT32_MAX) throw ContentError("integer out of range: " + j.dump());
     return int(v);
   }
-  if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) return int(j.get<double>());
+  if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+    double d = j.get<double>();
+    if (d < INT32_MIN || d > INT32_MAX) throw ContentError("integer out of range: " + j.dump());
+    return int(d);
+  }
   throw ContentError("expected an integer, got " + j.dump());
 }
 float LoadContext::Float(const json& j) {

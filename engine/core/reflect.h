@@ -95,6 +95,30 @@ class LoadContext {
   static Color ColorValue(const nlohmann::json& j);  // [r,g,b(,a)] or "#rrggbb(aa)"
 };
 
+namespace detail {
+// Loads a property's value into a holder that outlives the call: a reference resolved later
+// lands in the holder and goes through the setter again.
+class PropertyLoadContext : public LoadContext {
+ public:
+  PropertyLoadContext(LoadContext& inner, std::function<void()> reapply)
+      : inner_(inner), reapply_(std::move(reapply)) {}
+  void DeferReference(std::string path, std::function<void(Object*)> assign,
+                      Object* (*convert)(Object*)) override {
+    inner_.DeferReference(
+        std::move(path),
+        [assign = std::move(assign), reapply = reapply_](Object* o) {
+          assign(o);
+          reapply();
+        },
+        convert);
+  }
+
+ private:
+  LoadContext& inner_;
+  std::function<void()> reapply_;
+};
+}  // namespace detail
+
 // How a field type is read, loaded and copied. Specialise for new field types.
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -288,9 +312,11 @@ class TypeBuilder {
     f.name = std::move(name);
     f.get = [getter](const Object* o) { return FieldCodec<M>::Get((static_cast<const C*>(o)->*getter)()); };
     f.load = [setter](Object* o, const nlohmann::json& j, LoadContext& ctx) {
-      M v{};
-      FieldCodec<M>::Load(v, j, ctx);
-      (static_cast<C*>(o)->*setter)(v);
+      C* c = static_cast<C*>(o);
+      auto v = std::make_shared<M>();
+      detail::PropertyLoadContext pctx(ctx, [c, v, setter] { (c->*setter)(*v); });
+      FieldCodec<M>::Load(*v, j, pctx);
+      (c->*setter)(*v);
     };
     f.copy = [getter, setter](Object* d, const Object* s, const CloneMap& m) {
       M v{};

@@ -34,6 +34,11 @@ SceneState& S() {
   return s;
 }
 
+std::vector<std::function<void(Scene*)>>& LoadedHooks() {
+  static std::vector<std::function<void(Scene*)>> hooks;
+  return hooks;
+}
+
 void RefreshView() {
   SceneState& s = S();
   s.openView.clear();
@@ -71,7 +76,9 @@ void ActivateScene(int index, const nlohmann::json& doc) {
   DestroyOpenScenes();
   s.open.push_back(NewScene(s.build[size_t(index)].name, index));
   RefreshView();
-  data::BuildScene(doc, s.build[size_t(index)].file.string(), s.open.back().get());
+  Scene* scene = s.open.back().get();
+  data::BuildScene(doc, s.build[size_t(index)].file.string(), scene);
+  for (auto& hook : LoadedHooks()) hook(scene);
 }
 
 }  // namespace
@@ -252,6 +259,8 @@ void SceneManager::LoadSceneNow(std::string_view name) {
   if (i < 0) throw std::runtime_error("scene \"" + std::string(name) + "\" is not in the build");
   LoadSceneNow(i);
 }
+
+void SceneManager::AddSceneLoadedHook(std::function<void(Scene*)> hook) { LoadedHooks().push_back(std::move(hook)); }
 
 Scene* SceneManager::GetActiveScene() { return World::ActiveScene(); }
 

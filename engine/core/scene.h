@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ class SceneManager {
   static const std::vector<Scene*>& OpenScenes();
   // A fresh, empty active scene (tests).
   static Scene* CreateScene(std::string name);
+
+  // Called after a scene's objects are built and awake (navigation builds its mesh here).
+  // Kept across ResetAll.
+  static void AddSceneLoadedHook(std::function<void(Scene*)> hook);
 
  private:
   friend class World;

@@ -157,9 +157,11 @@ void GameObject::SetActive(bool on) {
   World::RefreshActive(this);
 }
 
-void World::RefreshActive(GameObject* root) {
-  // First settle the flags of the whole subtree, then run the hooks, so a hook sees the final
-  // state of its children.
+void World::RefreshActive(GameObject* root) { RefreshActive(std::vector<GameObject*>{root}); }
+
+void World::RefreshActive(const std::vector<GameObject*>& roots) {
+  // First settle the flags of every subtree, then run the hooks, so a hook sees the final
+  // state of its children (and of the other objects of a scene being built).
   std::vector<GameObject*> changed;
   auto settle = [&](auto&& self, GameObject* go) -> void {
     bool parentActive = go->parent_ ? go->parent_->activeInHierarchy_ : true;
@@ -169,7 +171,7 @@ void World::RefreshActive(GameObject* root) {
     changed.push_back(go);
     for (GameObject* c : go->children_) self(self, c);
   };
-  settle(settle, root);
+  for (GameObject* root : roots) settle(settle, root);
   for (GameObject* go : changed) {
     Ref<GameObject> alive(go);
     bool on = go->activeInHierarchy_;
@@ -347,6 +349,8 @@ void World::CompactLists() {
   auto dead = [](Component* c) { return c->handle().gen == 0; };
   for (auto* l : {&fixedList, &updateList, &lateList, &guiList}) std::erase_if(*l, dead);
   std::erase_if(pendingStarts, dead);
+  // Requests for objects that went another way (a scene change) must not outlive them.
+  std::erase_if(destroyQueue, [](Object* o) { return o->handle().gen == 0; });
 }
 
 void World::FlushDestroys() {

@@ -42,6 +42,7 @@ class World {
 
   // Activation.
   static void RefreshActive(GameObject* go);
+  static void RefreshActive(const std::vector<GameObject*>& roots);
   static void Activate(Component* c);    // object became active: Awake, OnEnable, queue Start
   static void Deactivate(Component* c);  // object stopped being active: OnDisable
   static void QueueStart(Component* c);

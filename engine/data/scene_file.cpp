@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -143,7 +144,8 @@ struct Builder {
   }
 
   GameObject* BuildInstance(const json& obj, FileContext& ctx, GameObject* parent, const std::string& parentPath) {
-    std::string at = Describe(parentPath.empty() ? "(root)" : parentPath);
+    std::string own = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "(prefab instance)";
+    std::string at = Describe(parentPath.empty() ? own : parentPath + "/" + own);
     if (!obj["prefab"].is_string()) ctx.Fail(at, "field \"prefab\": expected a content path");
     std::string prefab = obj["prefab"].get<std::string>();
     if (++depth > 16) ctx.Fail(at, "prefab \"" + prefab + "\" nests too deep (does it contain itself?)");
@@ -173,8 +175,19 @@ struct Builder {
     return root;
   }
 
+  // Keys in a fixed order (a JSON object has none): the object's own components are made
+  // before its children, so a parent's scripts come first in the frame's lists.
   void Apply(GameObject* go, const json& obj, FileContext& ctx, const std::string& path, bool merge) {
-    for (auto& [key, v] : obj.items()) {
+    static const char* const kOrder[] = {"name", "tag", "position", "rotation", "scale", "active",
+                                         "components", "children", "prefab", "edits"};
+    for (auto& [key, v] : obj.items())
+      if (std::find_if(std::begin(kOrder), std::end(kOrder), [&](const char* k) { return key == k; }) == std::end(kOrder))
+        ctx.Fail(Describe(path), "field \"" + key + "\": unknown field");
+    for (const char* k : kOrder) {
+      auto it = obj.find(k);
+      if (it == obj.end()) continue;
+      const std::string key = k;
+      const json& v = *it;
       std::string at = Describe(path);
       auto fail = [&](const std::string& what) { ctx.Fail(at, "field \"" + key + "\": " + what); };
       try {
@@ -198,10 +211,8 @@ struct Builder {
         } else if (key == "children") {
           if (!v.is_array()) fail("expected a list of objects");
           for (const json& c : v) Build(c, ctx, go, path);
-        } else if (key == "prefab" || key == "edits") {
-          if (!merge) fail("only a prefab instance has this field");
-        } else {
-          fail("unknown field");
+        } else if (!merge) {  // prefab, edits
+          fail("only a prefab instance has this field");
         }
       } catch (const ContentError& e) {
         std::string msg = e.what();
@@ -295,7 +306,7 @@ void BuildScene(const json& doc, const std::string& file, Scene* scene) {
   }
   std::vector<GameObject*> roots;
   for (size_t i = first; i < scene->roots().size(); ++i) roots.push_back(scene->roots()[i].get());
-  for (GameObject* r : roots) World::RefreshActive(r);
+  World::RefreshActive(roots);  // every object active before the first Awake
 }
 
 GameObject* LoadPrefab(std::string_view contentPath) {

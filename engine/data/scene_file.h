@@ -32,7 +32,8 @@ namespace data {
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 
 // Builds every object of a parsed scene file into `scene`, resolves references, then activates
-// the roots in order (Awake and OnEnable run).
+// the roots: every object is active before the first Awake, then Awake and OnEnable run in
+// scene order.
 void BuildScene(const nlohmann::json& doc, const std::string& file, Scene* scene);
 
 // A prefab as a template object (never in play), loaded once per content path and kept until

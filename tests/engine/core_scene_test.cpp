@@ -1,0 +1,274 @@
+// Scenes: loading by name and index, background loads, kept objects, prefabs, scene-file errors.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/scene.h"
+#include "engine/data/content.h"
+#include "engine/data/scene_file.h"
+#include "engine/core_fixture.h"
+
+namespace {
+
+using namespace coretest;
+using engine::Frame;
+using engine::GameObject;
+using engine::Ref;
+using engine::SceneManager;
+using Events = std::vector<std::string>;
+
+class SceneProbe : public engine::Behaviour {
+ public:
+  std::string label = "?";
+  int count = 0;
+  Ref<GameObject> other;
+  Ref<GameObject> victim;  // destroyed from OnDestroy
+  Ref<SceneProbe> self;
+
+  void Awake() override { Note(label, "Awake"); }
+  void Start() override { Note(label, "Start"); }
+  void LateUpdate() override { Note(label, "LateUpdate"); }
+  void OnDisable() override { Note(label, "OnDisable"); }
+  void OnDestroy() override {
+    Note(label, "OnDestroy");
+    engine::Destroy(victim);
+  }
+  static void Describe(engine::TypeBuilder<SceneProbe>& t) {
+    t.field("label", &SceneProbe::label)
+        .field("count", &SceneProbe::count)
+        .field("other", &SceneProbe::other)
+        .field("victim", &SceneProbe::victim)
+        .field("self", &SceneProbe::self);
+  }
+};
+ENGINE_REGISTER(SceneProbe, engine::Behaviour);
+
+SceneProbe* ProbeOf(const char* path) {
+  GameObject* go = GameObject::Find(path);
+  return go ? go->GetComponent<SceneProbe>() : nullptr;
+}
+
+class SceneTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    SceneManager::LoadBuildList(Fixtures() / "build.json");
+    engine::Content::SetRoot(Fixtures());
+  }
+};
+
+void ExpectActive(const char* name, int index) {
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), name);
+  EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), index);
+}
+
+TEST_F(SceneTest, LoadSceneByNameOrIndexTakesEffectAtTheEndOfTheFrame) {
+  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 2);
+  SceneManager::LoadSceneNow("Alpha");
+  ExpectActive("Alpha", 0);
+  Frame(kFrame);
+  Journal().clear();
+
+  SceneManager::LoadScene("Beta");
+  ExpectActive("Alpha", 0);
+  Frame(kFrame);
+  ExpectActive("Beta", 1);
+  EXPECT_EQ(GameObject::Find("Local"), nullptr);
+  ASSERT_NE(ProbeOf("Bee"), nullptr);
+  // Alpha's objects had their whole frame before going.
+  Events j = Journal();
+  auto pos = [&](const std::string& e) { return std::find(j.begin(), j.end(), e) - j.begin(); };
+  EXPECT_LT(pos("local.LateUpdate@2"), pos("local.OnDisable@2"));
+  EXPECT_LT(pos("local.OnDisable@2"), pos("local.OnDestroy@2"));
+  EXPECT_LT(pos("local.OnDestroy@2"), pos("bee.Awake@2"));
+  EXPECT_LT(pos("bee.Awake@2"), long(j.size()));
+  Frame(kFrame);
+  EXPECT_EQ(JournalOf("bee."), (Events{"bee.Awake@2", "bee.Start@3", "bee.LateUpdate@3"}));
+
+  SceneManager::LoadScene(0);
+  Frame(kFrame);
+  ExpectActive("Alpha", 0);
+
+  // Unknown scenes are logged and change nothing.
+  SceneManager::LoadScene("Gamma");
+  SceneManager::LoadScene(7);
+  Frame(kFrame);
+  ExpectActive("Alpha", 0);
+  EXPECT_TRUE(engine::LogContains("Gamma")) << LogText();
+  EXPECT_TRUE(engine::LogContains("7")) << LogText();
+  EXPECT_THROW(SceneManager::LoadSceneNow("Gamma"), std::runtime_error);
+}
+
+TEST_F(SceneTest, SceneChangeEmptiesRefsButKeptObjectsSurviveWithTheirRefs) {
+  SceneManager::LoadSceneNow("Alpha");
+  SceneProbe* keeper = ProbeOf("Keeper");
+  ASSERT_NE(keeper, nullptr);
+  Ref<GameObject> local = GameObject::Find("Local");
+  Ref<GameObject> keeperChild = GameObject::Find("Keeper/KeeperChild");
+  ASSERT_TRUE(local && keeperChild);
+  EXPECT_EQ(keeper->other, local);
+  EXPECT_EQ(keeper->self.get(), keeper);
+  EXPECT_EQ(ProbeOf("Local")->other, keeperChild);
+  engine::DontDestroyOnLoad(keeper);
+  Frame(kFrame);
+  Journal().clear();
+
+  SceneManager::LoadScene("Beta");
+  Frame(kFrame);
+  EXPECT_FALSE(local);
+  EXPECT_FALSE(keeper->other) << "a kept object's reference into the old scene reads empty";
+  EXPECT_EQ(keeper->self.get(), keeper);
+  EXPECT_TRUE(keeperChild);
+  EXPECT_EQ(GameObject::Find("Keeper/KeeperChild"), keeperChild.get());
+  EXPECT_EQ(CountOf("local.OnDestroy@2"), 1);
+  EXPECT_EQ(CountOf("other.OnDestroy@2"), 1);
+  EXPECT_EQ(JournalOf("keeper."), Events{"keeper.LateUpdate@2"}) << "kept: no OnDisable or OnDestroy";
+  ASSERT_EQ(SceneManager::OpenScenes().size(), 2u);
+  EXPECT_EQ(SceneManager::OpenScenes()[0]->name(), "Beta");
+  EXPECT_EQ(SceneManager::OpenScenes()[1]->name(), "DontDestroyOnLoad");
+  Frames(3);  // objects destroyed while unloading are not touched again
+  EXPECT_EQ(CountOf("other.OnDestroy@2"), 1);
+}
+
+TEST_F(SceneTest, DestroyRequestedBeforeAnImmediateLoadIsDropped) {
+  SceneManager::LoadSceneNow("Alpha");
+  engine::Destroy(GameObject::Find("Other"));
+  SceneManager::LoadSceneNow("Beta");
+  Frames(2);
+  EXPECT_EQ(CountOf("other.OnDestroy@0"), 1);
+  ExpectActive("Beta", 1);
+}
+
+TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+  SceneManager::LoadSceneNow("Alpha");
+  auto op = SceneManager::LoadSceneAsync("Beta");
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
+    Frame(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FLOAT_EQ(op->progress(), 0.9f);
+  Frames(5);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  ExpectActive("Alpha", 0);
+  EXPECT_EQ(ProbeOf("Bee"), nullptr);
+
+  op->allowSceneActivation = true;
+  Frame(kFrame);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  ExpectActive("Beta", 1);
+  EXPECT_NE(ProbeOf("Bee"), nullptr);
+
+  auto bad = SceneManager::LoadSceneAsync("Gamma");
+  EXPECT_TRUE(bad->isDone());
+  EXPECT_TRUE(engine::LogContains("Gamma")) << LogText();
+
+  // Allowed from the start: done on its own after some frames.
+  auto back = SceneManager::LoadSceneAsync(0);
+  for (int i = 0; i < 2000 && !back->isDone(); ++i) {
+    Frame(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(back->isDone());
+  ExpectActive("Alpha", 0);
+}
+
+TEST_F(SceneTest, PrefabTemplateStaysOutOfPlayAndInstantiatesIntoTheScene) {
+  GameObject* tpl = engine::data::LoadPrefab("prefabs/turret");
+  ASSERT_NE(tpl, nullptr);
+  EXPECT_EQ(engine::data::LoadPrefab("prefabs/turret"), tpl) << "loaded once";
+  EXPECT_TRUE(tpl->isTemplate());
+  EXPECT_FALSE(tpl->activeInHierarchy());
+  EXPECT_EQ(GameObject::Find("Turret"), nullptr);
+  auto* tp = tpl->GetComponent<SceneProbe>();
+  ASSERT_NE(tp, nullptr);
+  EXPECT_EQ(tp->other.get(), tpl->transform()->Find("Head")->gameObject());
+  EXPECT_EQ(tp->self.get(), tp);
+  EXPECT_EQ(tp->count, 3);
+  Frames(2);
+  EXPECT_EQ(Journal(), Events{}) << "no hooks on a template";
+
+  GameObject* a = engine::Instantiate(tpl);
+  GameObject* b = engine::Instantiate(tpl, engine::Vec3(5, 0, 0), engine::Quat(1, 0, 0, 0));
+  EXPECT_EQ(a->name(), "Turret(Clone)");
+  EXPECT_EQ(a->tag(), "Turret");
+  EXPECT_FALSE(a->isTemplate());
+  EXPECT_TRUE(a->activeInHierarchy());
+  EXPECT_EQ(a->scene(), SceneManager::GetActiveScene());
+  auto* ap = a->GetComponent<SceneProbe>();
+  EXPECT_EQ(ap->other.get(), a->transform()->Find("Head")->gameObject());
+  EXPECT_EQ(ap->self.get(), ap);
+  EXPECT_EQ(b->transform()->position(), engine::Vec3(5, 0, 0));
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Turret"), (std::vector<GameObject*>{a, b}));
+  Frame(kFrame);
+  EXPECT_EQ(Journal(), (Events{"turret.Awake@2", "turret.Awake@2", "turret.Start@3", "turret.Start@3",
+                               "turret.LateUpdate@3", "turret.LateUpdate@3"}));
+}
+
+TEST_F(SceneTest, PrefabInstanceInASceneOverridesAndEdits) {
+  engine::Scene* scene = SceneManager::CreateScene("Prefabbed");
+  engine::data::BuildScene(engine::data::ReadJsonFile(Fixtures() / "scene_prefab.json"), "scene_prefab.json", scene);
+  GameObject* t1 = GameObject::Find("T1");
+  ASSERT_NE(t1, nullptr);
+  EXPECT_EQ(t1->tag(), "Turret");
+  EXPECT_EQ(t1->transform()->localPosition(), engine::Vec3(1, 0, 0));
+  ASSERT_EQ(t1->GetComponents<SceneProbe>().size(), 1u) << "components are merged by type";
+  auto* p = t1->GetComponent<SceneProbe>();
+  EXPECT_EQ(p->count, 9);
+  EXPECT_EQ(p->label, "turret");
+  EXPECT_EQ(p->other.get(), GameObject::Find("T1/Head"));
+  EXPECT_EQ(GameObject::Find("T1/Head/Barrel")->tag(), "Gun");
+  EXPECT_EQ(ProbeOf("Holder")->other.get(), GameObject::Find("T1/Head"));
+  EXPECT_EQ(JournalOf("turret.Awake").size(), 1u);
+}
+
+TEST_F(SceneTest, SceneFileErrorsNameTheFileTheObjectAndTheField) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"bad/unknown_class.json", {"unknown_class.json", "\"Root/Child\"", "NoSuchClass"}},
+      {"bad/unknown_field.json", {"unknown_field.json", "\"Root\"", "SceneProbe", "\"colour\""}},
+      {"bad/wrong_type.json", {"wrong_type.json", "\"Root/Arm\"", "\"count\"", "integer"}},
+      {"bad/bad_reference.json", {"bad_reference.json", "\"Root\"", "\"other\"", "Root/Nope"}},
+      {"bad/wrong_kind_reference.json", {"wrong_kind_reference.json", "\"Root\"", "\"self\"", "Root/Arm"}},
+      {"bad/object_field.json", {"object_field.json", "\"Root/Lamp\"", "\"active\""}},
+      {"bad/bad_instance.json", {"bad_instance.json", "\"T1\"", "\"count\""}},
+      {"bad/missing_prefab.json", {"missing_prefab.json", "\"Root/Ghost\"", "\"prefab\"", "nothing"}},
+      {"bad/invalid.json", {"invalid.json", "not valid JSON"}},
+      {"bad/missing.json", {"missing.json", "cannot be read"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    engine::Scene* scene = SceneManager::CreateScene("Bad");
+    std::string message;
+    try {
+      std::filesystem::path file = Fixtures() / c.file;
+      engine::data::BuildScene(engine::data::ReadJsonFile(file), file.string(), scene);
+    } catch (const engine::ContentError& e) {
+      message = e.what();
+    }
+    ASSERT_FALSE(message.empty()) << "no ContentError";
+    for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
+    EXPECT_TRUE(scene->roots().empty()) << "nothing half-built stays";
+  }
+  // A bad prefab names the prefab's file.
+  try {
+    engine::data::LoadPrefab("prefabs/bad_turret");
+    ADD_FAILURE() << "no ContentError";
+  } catch (const engine::ContentError& e) {
+    std::string m = e.what();
+    for (const char* part : {"bad_turret.json", "\"BadTurret/Head\"", "\"other\"", "Nope"})
+      EXPECT_NE(m.find(part), std::string::npos) << part << " in: " << m;
+  }
+  Frames(2);
+  EXPECT_EQ(Journal(), Events{});
+}
+
+}  // namespace
