@@ -1,0 +1,272 @@
+// The scenario runner: parsing and its errors, paths, checks, calls and exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/scenario.h"
+#include "engine/core/engine.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/data/content.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+using namespace sniper;
+
+class ScnProbe : public Behaviour {
+ public:
+  int count = 0;
+  std::string label;
+  Ref<GameObject> target;
+  Ref<GameObject> panel;
+  std::vector<int> list;
+  static inline int Var1 = 0;
+  static inline Ref<ScnProbe> instance;
+
+  void Awake() override { instance = this; }
+  void Bump() { ++count; }
+  void Add(int n) { count += n; }
+  void Say(std::string s) { Log("probe says " + s); }
+  void ShowPanel() { panel->SetActive(true); }
+  void Later() { Invoke("Bump", 1.0f); }
+  void SetVar(int v) { Var1 = v; }
+
+  static void Describe(TypeBuilder<ScnProbe>& t) {
+    t.field("count", &ScnProbe::count)
+        .field("label", &ScnProbe::label)
+        .field("target", &ScnProbe::target)
+        .field("panel", &ScnProbe::panel)
+        .field("list", &ScnProbe::list)
+        .static_field("Var1", &ScnProbe::Var1)
+        .static_field("instance", &ScnProbe::instance)
+        .op("Bump", &ScnProbe::Bump)
+        .op("Add", &ScnProbe::Add)
+        .op("Say", &ScnProbe::Say)
+        .op("ShowPanel", &ScnProbe::ShowPanel)
+        .op("Later", &ScnProbe::Later)
+        .op("SetVar", &ScnProbe::SetVar);
+  }
+};
+ENGINE_REGISTER(ScnProbe, Behaviour);
+
+const fs::path kFixtures = fs::path(SNIPER_TEST_FIXTURES) / "app";
+
+fs::path TempDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("sniper-scn-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+class ScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    SetLogEcho(false);
+    SceneManager::LoadBuildList(kFixtures / "build.json");
+    dir_ = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    ResetAll();
+    SetLogEcho(true);
+    fs::remove_all(dir_);
+  }
+
+  // Runs a scenario in this process; returns the exit code, keeps the transcript.
+  int Run(const std::string& text) {
+    fs::path f = dir_ / "t.scn";
+    std::ofstream(f) << text;
+    RunOptions o;
+    o.file = f;
+    std::ostringstream out;
+    int code = RunScenario(o, out);
+    transcript_ = out.str();
+    return code;
+  }
+
+  fs::path dir_;
+  std::string transcript_;
+};
+
+TEST(ScenarioParse, TokensAndComments) {
+  auto t = Tokenize(R"(expect text "A \"quoted\" # not a comment" == "x\\y"  # a comment)");
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[2].text, "A \"quoted\" # not a comment");
+  EXPECT_TRUE(t[2].quoted);
+  EXPECT_EQ(t[4].text, "x\\y");
+  EXPECT_FALSE(t[3].quoted);
+}
+
+TEST_F(ScenarioTest, ParseErrorsNameTheLineAndReason) {
+  struct Case {
+    const char* line;
+    const char* error;  // empty: parses
+  };
+  const Case cases[] = {
+      {"wait 1.5", ""},
+      {"until active \"GameManager\" within 5", ""},
+      {"expect field \"@ScnProbe.Var1\" >= 2", ""},
+      {"expect text \"A\" contains \"b\"", "not available yet"},
+      {"call \"GameManager:ScnProbe\" Add 3", ""},
+      {"pref string UserName \"Guest\"", ""},
+      {"jump 3", "unknown command \"jump\""},
+      {"wait -1", "wait SECONDS"},
+      {"wait soon", "wait SECONDS"},
+      {"frames 1.5", "frames N"},
+      {"pref int coins lots", "whole number"},
+      {"pref int coins 99999999999", "32-bit"},
+      {"pref bool coins 1", "int, float or string"},
+      {"pref string UserName Guest", "quoted text"},
+      {"expect active \"tag:\"", "bad path"},
+      {"expect field \"GameManager:\" == 1", "class name must follow"},
+      {"expect field \"@Gun..x\" == 1", "field name must follow"},
+      {"expect field \"A:B\" ~ 1", "bad comparison"},
+      {"expect pref int coins contains 1", "bad comparison"},
+      {"expect count \"GameManager\" == 1", "tag: path"},
+      {"expect scene \"Nowhere\"", "no scene \"Nowhere\""},
+      {"scene \"Nowhere\"", "no scene \"Nowhere\""},
+      {"until active \"A\" within never", "seconds after \"within\""},
+      {"expect wobbly \"A\"", "unknown check"},
+      {"level 0", "not available yet"},
+      {"fire", "not available yet"},
+      {"expect \"open", "not closed"},
+      {"call \"A\" \"Op\"", "a name, not a text"},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = ParseScenario(std::string("# first line\n") + c.line + "\n");
+    if (*c.error == 0) {
+      EXPECT_TRUE(r.errors.empty()) << c.line << ": " << (r.errors.empty() ? "" : r.errors[0].message);
+      continue;
+    }
+    ASSERT_EQ(r.errors.size(), 1u) << c.line;
+    EXPECT_EQ(r.errors[0].line, 2) << c.line;
+    EXPECT_NE(r.errors[0].message.find(c.error), std::string::npos) << c.line << " -> " << r.errors[0].message;
+  }
+}
+
+TEST_F(ScenarioTest, PathsChecksAndCalls) {
+  int code = Run(R"(
+scene "Probe"
+expect active "GameManager"
+expect field "GameManager:ScnProbe.count" == 3
+expect field "GameManager:ScnProbe.label" == "ready"
+expect field "GameManager:ScnProbe.label" contains "ea"
+expect field "GameManager:ScnProbe.list#1" == 5
+expect field "GameManager:ScnProbe.target" == "Real Target"
+expect active "GameManager:ScnProbe.target/Head"
+expect active "Characters/Real Target/Head"
+expect active "Characters#1/Head"
+expect field "@ScnProbe.count" == 3
+expect field "type:ScnProbe.count" == 3
+expect field "@ScnProbe.Var1" == 0
+expect active "tag:Criminal#1"
+expect count "tag:Criminal" == 2
+expect count "tag:Nobody" == 0
+expect inactive "Characters/Hidden One"
+expect hidden "Canvas/FailPanel"
+expect inactive "Canvas/FailPanel/Reason"
+expect shown "Canvas/FailPanel/Reason"
+expect gone "Nobody"
+expect gone "Characters/Nobody"
+expect enabled "GameManager:ScnProbe"
+call "GameManager:ScnProbe" Add 4
+call "GameManager" Bump
+expect field "@ScnProbe.count" == 8
+call "@ScnProbe" SetVar 2
+expect field "@ScnProbe.Var1" == 2
+call "type:ScnProbe" Say "hello there"
+expect log "probe says hello there"
+expect no-log "probe says goodbye"
+call "GameManager:ScnProbe" ShowPanel
+expect active "@ScnProbe.panel"
+expect active "GameManager:ScnProbe.panel/Reason"
+call "GameManager:ScnProbe" Later
+wait 0.5
+expect field "@ScnProbe.count" == 8
+until field "@ScnProbe.count" == 9 within 1
+expect timescale == 1
+)");
+  EXPECT_EQ(code, 0) << transcript_;
+}
+
+TEST_F(ScenarioTest, FailuresStopWithTheLineAndWhatWasFound) {
+  struct Case {
+    const char* body;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"scene \"Probe\"\nexpect field \"@ScnProbe.count\" == 4\nfail-never-reached 1", 2, "unknown command"},
+      {"scene \"Probe\"\nexpect field \"@ScnProbe.count\" == 4", 1, ":3: expectation failed"},
+      {"scene \"Probe\"\nexpect field \"@ScnProbe.count\" == 4", 1, "found 3"},
+      {"scene \"Probe\"\nuntil field \"@ScnProbe.count\" == 4 within 0.5", 1, "did not hold within 0.5 s"},
+      {"scene \"Probe\"\nexpect active \"Canvas/FailPanel\"", 1, "found inactive"},
+      {"scene \"Probe\"\nexpect gone \"GameManager\"", 1, "it is active"},
+      {"scene \"Probe\"\nexpect field \"GameManager:ScnProbe.nothing\" == 1", 2, "has no field \"nothing\""},
+      {"scene \"Probe\"\nexpect field \"GameManager:NoSuchClass.x\" == 1", 2, "no class \"NoSuchClass\""},
+      {"scene \"Probe\"\ncall \"GameManager:ScnProbe\" Fly", 2, "no operation \"Fly\""},
+      {"scene \"Probe\"\ncall \"GameManager:ScnProbe\" Add", 2, "needs a value"},
+      {"scene \"Probe\"\ncall \"GameManager:ScnProbe\" Add \"three\"", 2, "bad value"},
+      {"scene \"Probe\"\ncall \"Nobody\" Bump", 1, "no object \"Nobody\""},
+      {"scene \"Probe\"\nexpect field \"@ScnProbe.label\" < \"b\"", 2, "texts compare with"},
+  };
+  for (const Case& c : cases) {
+    ResetAll();
+    SetLogEcho(false);
+    EXPECT_EQ(Run(std::string("# case\n") + c.body), c.code) << c.body << "\n" << transcript_;
+    EXPECT_NE(transcript_.find(c.says), std::string::npos) << c.body << "\n" << transcript_;
+  }
+}
+
+TEST_F(ScenarioTest, FreshStoreWithoutSaveDir) {
+  EXPECT_EQ(Run("pref int coins 5\nexpect pref int coins == 5\n"), 0) << transcript_;
+  EXPECT_EQ(Run("expect pref int coins == 0\nexpect pref string UserName == \"\"\n"), 0) << transcript_;
+}
+
+// The real binary: exit codes and a save folder read back by a second run.
+std::pair<int, std::string> RunBinary(const std::string& args) {
+  std::string cmd = std::string(SNIPER_BINARY) + " --headless " + args + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int status = ::pclose(p);
+  return {WEXITSTATUS(status), out};
+}
+
+TEST(ScenarioBinary, ExitCodesAndSavedValuesAcrossRuns) {
+  fs::path d = TempDir("binary");
+  auto write = [&](const char* name, const char* text) {
+    std::ofstream(d / name) << text;
+    return (d / name).string();
+  };
+  std::string save = (d / "save").string();
+  std::string first = write("first.scn", "pref int coins 1200\npref string UserName \"Kit\"\nwait 0.1\n");
+  std::string second = write("second.scn", "expect pref int coins == 1200\nexpect pref string UserName == \"Kit\"\n");
+  std::string wrong = write("wrong.scn", "# header\nexpect pref int coins == 7\n");
+  std::string unknown = write("unknown.scn", "wait 1\n\nteleport home\n");
+
+  auto [c1, o1] = RunBinary("--scenario " + first + " --save-dir " + save);
+  EXPECT_EQ(c1, 0) << o1;
+  auto [c2, o2] = RunBinary("--scenario " + second + " --save-dir " + save);
+  EXPECT_EQ(c2, 0) << o2;
+  auto [c3, o3] = RunBinary("--scenario " + second);  // no save folder: a fresh store
+  EXPECT_EQ(c3, 1) << o3;
+  auto [c4, o4] = RunBinary("--scenario " + wrong);
+  EXPECT_EQ(c4, 1) << o4;
+  EXPECT_NE(o4.find("wrong.scn:2: expectation failed: pref int coins == 7: found 0"), std::string::npos) << o4;
+  auto [c5, o5] = RunBinary("--scenario " + unknown);
+  EXPECT_EQ(c5, 2) << o5;
+  EXPECT_NE(o5.find("unknown.scn:3: error: unknown command \"teleport\""), std::string::npos) << o5;
+  auto [c6, o6] = RunBinary("--scenario " + (d / "missing.scn").string());
+  EXPECT_EQ(c6, 2) << o6;
+  fs::remove_all(d);
+}
+
+}  // namespace
