@@ -16,6 +16,8 @@ SNIPER_DEPS=(
   libgmock-dev
   libbenchmark-dev
   libglm-dev
+  libbullet-dev
+  librecast-dev
 )
 
 # Prints the packages of SNIPER_DEPS that are not installed, one per line.
