@@ -18,6 +18,12 @@ SNIPER_DEPS=(
   libglm-dev
   libbullet-dev
   librecast-dev
+  libsdl2-dev
+  libepoxy-dev
+  libcurl4-openssl-dev
+  libcpp-httplib-dev
+  libstb-dev
+  fonts-dejavu-core
 )
 
 # Prints the packages of SNIPER_DEPS that are not installed, one per line.

@@ -28,4 +28,35 @@ float NormalizeAngle(float degrees);  // into [0, 360)
 
 inline constexpr Vec3 kForward{0, 0, 1}, kUp{0, 1, 0}, kRight{1, 0, 0};
 
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vec3 origin{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  Ray() = default;
+  Ray(Vec3 o, Vec3 d) : origin(o), direction(glm::normalize(d)) {}
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// An axis-aligned box in world space.
+struct Bounds {
+  Vec3 center{0, 0, 0};
+  Vec3 extents{0, 0, 0};  // half the size
+  Vec3 size() const { return extents * 2.0f; }
+  Vec3 min() const { return center - extents; }
+  Vec3 max() const { return center + extents; }
+  bool Contains(Vec3 p) const {
+    Vec3 d = glm::abs(p - center);
+    return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
+  }
+  bool Intersects(const Bounds& o) const {
+    Vec3 d = glm::abs(o.center - center), e = extents + o.extents;
+    return d.x <= e.x && d.y <= e.y && d.z <= e.z;
+  }
+  void Encapsulate(Vec3 p) {
+    Vec3 lo = glm::min(min(), p), hi = glm::max(max(), p);
+    center = (lo + hi) * 0.5f;
+    extents = (hi - lo) * 0.5f;
+  }
+};
+
 }  // namespace engine
