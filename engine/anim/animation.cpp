@@ -145,6 +145,13 @@ void Animation::set_clips(const std::vector<AnimationClip>& c) {
 }
 
 void Animation::Sync() const {
+  // Same clips as last time: update in place, so that state pointers stay valid.
+  bool same = states_.size() == clips.size();
+  for (size_t i = 0; same && i < clips.size(); ++i) same = states_[i].name == clips[i].name;
+  if (same) {
+    for (size_t i = 0; i < clips.size(); ++i) states_[i].length = clips[i].length > 0 ? clips[i].length : 1;
+    return;
+  }
   std::vector<AnimationState> next;
   next.reserve(clips.size());
   for (const AnimationClip& c : clips) {
@@ -349,9 +356,10 @@ void Animation::Advance(float dt) {
         s.weight = s.fadeTo + (s.fadeFrom - s.fadeTo) * (s.fadeLeft / s.fadeLength);
       }
     }
-    double prev = s.time;
-    double now = prev + double(dt) * s.speed;
-    s.time = float(now);
+    // Compared as stored, so that a time on an event's boundary counts in one frame only.
+    float prev = s.time;
+    s.time += dt * s.speed;
+    float now = s.time;
     auto clipIt = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == s.name; });
     if (clipIt != clips.end())
       for (const AnimationEvent& e : clipIt->events) {

@@ -106,7 +106,7 @@ class Animation : public Component {
   bool IsPlaying(std::string_view name) const;
   bool isPlaying() const;
 
-  // Per-clip state; null for an unknown clip.
+  // Per-clip state; null for an unknown clip. Valid until the list of clips changes.
   AnimationState* operator[](std::string_view name) { return GetState(name); }
   AnimationState* GetState(std::string_view name);
   const AnimationState* GetState(std::string_view name) const;
