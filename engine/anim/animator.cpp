@@ -272,12 +272,17 @@ void Animator::Advance(float dt) {
     return;  // a running cross-fade is not interrupted
   }
   for (int pass = 0; pass < 2; ++pass)
-    for (const AnimatorTransitionDef& t : ctrl_->transitions()) {
-      bool any = t.from == AnimatorTransitionDef::kAnyState;
-      if (pass == 0 ? !any : (any || t.from != state_)) continue;
-      // An any-state transition does not restart the state it leads to (unless asked to).
-      if (any && !t.canTransitionToSelf && t.to == state_) continue;
+    for (int index : pass == 0 ? ctrl_->AnyStateTransitions() : ctrl_->TransitionsFrom(state_)) {
+      const AnimatorTransitionDef& t = ctrl_->transitions()[index];
+      bool any = pass == 0;
       if (!Holds(t, prev, norm_)) continue;
+      // An any-state transition into the state it leads to holds the machine there (it does
+      // not restart it unless asked to): lower-priority transitions wait until it stops holding.
+      if (any && !t.canTransitionToSelf && t.to == state_) {
+        for (const AnimatorCondition& c : t.conditions)
+          if (c.mode == AnimatorConditionMode::TriggerSet) params_[c.parameter].b = false;
+        return;
+      }
       Take(t);
       return;
     }

@@ -7,7 +7,9 @@
 // the destination is the next state and becomes current when the cross-fade ends. Transitions are
 // tried once a frame while none runs: any-state transitions first, then those of the current
 // state, in file order; the first whose conditions (and exit time) hold is taken and consumes
-// the triggers it tested. A trigger nothing consumed stays set. Switched off (or on an inactive
+// the triggers it tested. An any-state transition that holds but leads to the state already
+// current keeps it there (unless it may restart it), so any-state transitions in file order
+// act as priorities. A trigger nothing consumed stays set. Switched off (or on an inactive
 // object) nothing advances; parameters may still be set.
 #include <memory>
 #include <string>

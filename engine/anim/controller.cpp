@@ -227,6 +227,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
       c->transitions_.push_back(std::move(def));
     }
   }
+  c->fromState_.resize(c->states_.size());
+  for (size_t i = 0; i < c->transitions_.size(); ++i) {
+    int from = c->transitions_[i].from;
+    (from == AnimatorTransitionDef::kAnyState ? c->fromAny_ : c->fromState_[from]).push_back(int(i));
+  }
   return c;
 }
 

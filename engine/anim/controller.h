@@ -82,6 +82,10 @@ class AnimatorController {
   const std::vector<AnimatorTransitionDef>& transitions() const { return transitions_; }
   int defaultState() const { return defaultState_; }
 
+  // Indices into transitions(): the any-state ones and those of one state, in file order.
+  const std::vector<int>& AnyStateTransitions() const { return fromAny_; }
+  const std::vector<int>& TransitionsFrom(int state) const { return fromState_[state]; }
+
   int FindState(std::string_view name) const;      // -1 when none
   int FindParameter(std::string_view name) const;  // -1 when none
 
@@ -91,6 +95,8 @@ class AnimatorController {
   std::vector<AnimatorStateDef> states_;
   std::vector<AnimatorTransitionDef> transitions_;
   int defaultState_ = 0;
+  std::vector<int> fromAny_;
+  std::vector<std::vector<int>> fromState_;
 };
 
 }  // namespace engine
