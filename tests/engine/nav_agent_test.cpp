@@ -108,4 +108,222 @@ TEST_F(NavAgentTest, WalksAroundTheWallAndReportsThePathLength) {
   EXPECT_LT(glm::length(a->velocity()), 1e-4f);
 }
 
+// The agent walks the open floor from (-5, 0, 0) toward the goal.
+NavMeshAgent* WalkOpenYard(Vec3 goal) {
+  MakeYard(false);
+  NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
+  EXPECT_TRUE(a->SetDestination(goal));
+  return a;
+}
+
+void WalkUntilStill(NavMeshAgent* a, int maxFrames = 600) {
+  Frames(2);
+  for (int i = 0; i < maxFrames && glm::length(a->velocity()) > 0; ++i) Frames(1);
+}
+
+TEST_F(NavAgentTest, ComesToRestAtTheStoppingDistance) {
+  for (float stop : {0.5f, 2.0f, 3.5f}) {
+    SCOPED_TRACE(stop);
+    ResetAll();
+    const Vec3 goal(5, 0, 0);
+    NavMeshAgent* a = WalkOpenYard(goal);
+    a->stoppingDistance = stop;
+    WalkUntilStill(a);
+    EXPECT_NEAR(Flat(a->transform()->position(), goal), stop, 0.05f);
+    EXPECT_NEAR(a->remainingDistance(), stop, 0.05f);
+    EXPECT_TRUE(a->hasPath());
+  }
+}
+
+TEST_F(NavAgentTest, RemainingDistanceOfShortPaths) {
+  MakeYard(false);
+  // Standing on its goal: a path exists but nothing remains.
+  NavMeshAgent* on = MakeAgent(Vec3(-5, 0, 0), "On");
+  NavMeshAgent* near = MakeAgent(Vec3(-5, 0, 4), "Near");
+  ASSERT_TRUE(on->SetDestination(Vec3(-5, 0, 0)));
+  ASSERT_TRUE(near->SetDestination(Vec3(-5, 0, 4.3f)));
+  Frames(1);
+  EXPECT_TRUE(on->hasPath());
+  EXPECT_EQ(on->remainingDistance(), 0);
+  EXPECT_TRUE(near->hasPath());
+  EXPECT_GT(near->remainingDistance(), 0.2f);
+  EXPECT_LT(near->remainingDistance(), 0.35f);
+  near->ResetPath();
+  EXPECT_FALSE(near->hasPath());
+  EXPECT_EQ(near->remainingDistance(), 0);
+}
+
+// Each way of holding an agent: applied mid-walk, the agent stands; undone, it walks on from
+// where it stood and arrives.
+TEST_F(NavAgentTest, HeldAgentsStandStillAndResume) {
+  struct Case {
+    const char* name;
+    void (*hold)(NavMeshAgent*, bool on);
+  };
+  const Case cases[] = {
+      {"isStopped", [](NavMeshAgent* a, bool on) { a->set_isStopped(on); }},
+      {"component disabled", [](NavMeshAgent* a, bool on) { a->set_enabled(!on); }},
+      {"object inactive", [](NavMeshAgent* a, bool on) { a->gameObject()->SetActive(!on); }},
+      {"time scale 0", [](NavMeshAgent*, bool on) { Time::timeScale = on ? 0.0f : 1.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAll();
+    Yard y = MakeYard();
+    NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
+    const Vec3 goal(5, 0, 0);
+    ASSERT_TRUE(a->SetDestination(goal));
+    Frames(40);
+    c.hold(a, true);
+    Frames(1);  // isStopped and disabling stop at once; this frame settles the rest
+    const Vec3 p = a->transform()->position();
+    const Quat r = a->transform()->rotation();
+    ASSERT_GT(Flat(p, Vec3(-5, 0, 0)), 1.0f);
+    Frames(60);
+    EXPECT_LT(glm::length(a->transform()->position() - p), 1e-5f);
+    EXPECT_LT(std::abs(glm::dot(a->transform()->rotation(), r)), 1.0f + 1e-6f);
+    EXPECT_GT(std::abs(glm::dot(a->transform()->rotation(), r)), 1.0f - 1e-6f);
+    if (std::string(c.name) != "time scale 0") EXPECT_EQ(glm::length(a->velocity()), 0);
+    c.hold(a, false);
+    Frames(2);
+    EXPECT_GT(glm::length(a->transform()->position() - p), 1e-3f);  // from where it stood
+    WalkUntilStill(a);
+    EXPECT_LT(Flat(a->transform()->position(), goal), 0.02f);
+    EXPECT_EQ(CountLines("no navigation mesh"), 0);
+  }
+}
+
+TEST_F(NavAgentTest, DestinationsAwayFromTheMesh) {
+  Yard y = MakeYard(false);
+  // A block too high to climb: its top has mesh but no way up.
+  GameObject* block = AddBox(y.level, "Block", Vec3(6, 1.5f, 6), Vec3(3, 3, 3));
+  ASSERT_TRUE(y.surface->BuildNavMesh());
+  ASSERT_TRUE(NavMesh::SamplePosition(Vec3(6, 3, 6), nullptr, 0.2f));
+  NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
+
+  // Nowhere near any mesh, or not a point: refused, and nothing changes.
+  EXPECT_FALSE(a->SetDestination(Vec3(60, 0, 0)));
+  EXPECT_FALSE(a->SetDestination(Vec3(NAN, 0, 0)));
+  EXPECT_FALSE(a->pathPending());
+  Frames(5);
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_LT(Flat(a->transform()->position(), Vec3(-5, 0, 0)), 1e-4f);
+
+  // Beyond the edge of the floor: walks to the nearest edge point.
+  ASSERT_TRUE(a->SetDestination(Vec3(-5, 0, -13)));
+  WalkUntilStill(a);
+  Vec3 p = a->transform()->position();
+  EXPECT_NEAR(p.x, -5, 0.05f);
+  EXPECT_NEAR(p.z, -9.6f, 0.25f);
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_LT(a->remainingDistance(), 0.02f);
+
+  // On top of the block: ends at its foot, nearest the goal, and stays down.
+  ASSERT_TRUE(a->SetDestination(Vec3(6, 3, 6)));
+  WalkUntilStill(a);
+  p = a->transform()->position();
+  EXPECT_NEAR(p.y, 0, 0.2f);
+  Vec3 foot = block->transform()->position();
+  float outside = std::max(std::abs(p.x - foot.x), std::abs(p.z - foot.z)) - 1.5f;
+  EXPECT_GT(outside, 0.2f);
+  EXPECT_LT(outside, 0.8f);
+  EXPECT_LT(a->remainingDistance(), 0.02f);
+}
+
+TEST_F(NavAgentTest, AgentsWaitForAMeshAndWarnOnceWhenNoneIsNear) {
+  // Asked before any mesh exists: the request waits for one.
+  NavMeshAgent* early = MakeAgent(Vec3(-5, 0, 0), "Early");
+  EXPECT_TRUE(early->SetDestination(Vec3(5, 0, 5)));
+  NavMeshAgent* lost = MakeAgent(Vec3(40, 0, 40), "Lost");
+  Frames(3);
+  EXPECT_FALSE(early->hasPath());
+  EXPECT_EQ(CountLines("NavMeshAgent \"Early\": no navigation mesh near"), 1);
+  EXPECT_EQ(CountLines("NavMeshAgent \"Lost\": no navigation mesh near (40.00, 0.00, 40.00)"), 1);
+  ClearLog();
+
+  MakeYard();
+  ASSERT_TRUE(lost->SetDestination(Vec3(0, 0, 5)));
+  Frames(60);
+  EXPECT_TRUE(early->hasPath());
+  EXPECT_GT(Flat(early->transform()->position(), Vec3(-5, 0, 0)), 1.0f);
+  EXPECT_EQ(CountLines("NavMeshAgent \"Lost\": no navigation mesh"), 0);  // warned once, above
+  EXPECT_EQ(lost->transform()->position(), Vec3(40, 0, 40));
+  EXPECT_FALSE(lost->hasPath());
+
+  // Warped onto the mesh it walks, with the destination it had.
+  EXPECT_FALSE(lost->Warp(Vec3(80, 0, 0)));
+  ASSERT_TRUE(lost->Warp(Vec3(-6, 0, 6)));
+  EXPECT_NEAR(Flat(lost->transform()->position(), Vec3(-6, 0, 6)), 0, 1e-3f);
+  WalkUntilStill(lost);
+  EXPECT_LT(Flat(lost->transform()->position(), Vec3(0, 0, 5)), 0.02f);
+}
+
+TEST_F(NavAgentTest, ADestroyedSurfaceLeavesItsAgentsStanding) {
+  Yard y = MakeYard();
+  // A second floor far away with an agent of its own.
+  GameObject* far = GameObject::Create("Far");
+  far->transform()->set_position(Vec3(100, 0, 0));
+  AddBox(far, "Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  far->AddComponent<NavMeshSurface>();
+  EXPECT_EQ(NavMesh::count(), 2);
+
+  NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0), "A");
+  NavMeshAgent* b = MakeAgent(Vec3(97, 0, 0), "B");
+  ASSERT_TRUE(a->SetDestination(Vec3(5, 0, 0)));
+  ASSERT_TRUE(b->SetDestination(Vec3(103, 0, 3)));
+  Frames(30);
+  Destroy(y.level);
+  Frames(1);
+  EXPECT_EQ(NavMesh::count(), 1);
+  const Vec3 p = a->transform()->position();
+  Frames(60);
+  EXPECT_EQ(a->transform()->position(), p);
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(glm::length(a->velocity()), 0);
+  EXPECT_EQ(CountLines("NavMeshAgent \"A\": no navigation mesh near"), 1);
+  // The other floor's agent walks on.
+  WalkUntilStill(b);
+  EXPECT_LT(Flat(b->transform()->position(), Vec3(103, 0, 3)), 0.02f);
+  EXPECT_EQ(CountLines("NavMeshAgent \"B\""), 0);
+}
+
+TEST_F(NavAgentTest, ALevelFromAPrefabBakesAndItsAgentWalks) {
+  Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES) / "nav");
+  GameObject* yard = Instantiate(data::LoadPrefab("prefabs/yard"));
+  ASSERT_NE(yard, nullptr);
+  EXPECT_EQ(NavMesh::count(), 1);
+  EXPECT_TRUE(coretest::LogText().find("NavMeshSurface \"Yard(Clone)\": navigation mesh of") != std::string::npos)
+      << coretest::LogText();
+  NavMeshAgent* a = yard->transform()->Find("Walker")->gameObject()->GetComponent<NavMeshAgent>();
+  ASSERT_NE(a, nullptr);
+  const TypeInfo* t = a->type();
+  ASSERT_NE(t, nullptr);
+  auto field = [&](const char* n) {
+    const FieldInfo* f = nullptr;
+    t->ForEachField([&](const FieldInfo& fi) {
+      if (fi.name == n) f = &fi;
+    });
+    EXPECT_NE(f, nullptr) << n;
+    return f ? f->get(a) : Value();
+  };
+  EXPECT_EQ(field("speed").number(), 4);
+  EXPECT_EQ(field("stoppingDistance").number(), 0.5);
+  EXPECT_FALSE(a->updateRotation);
+
+  ASSERT_TRUE(a->SetDestination(Vec3(5, 0, 0)));
+  Frames(1);
+  EXPECT_NEAR(a->transform()->position().y, 1.0f, 0.15f);  // baseOffset above the floor
+  EXPECT_GT(field("remainingDistance").number(), 10.5);
+  EXPECT_EQ(std::get<bool>(field("hasPath").v), true);
+  EXPECT_EQ(std::get<bool>(field("isStopped").v), false);
+  const Quat r = a->transform()->rotation();
+  WalkUntilStill(a);
+  EXPECT_NEAR(Flat(a->transform()->position(), Vec3(5, 0, 0)), 0.5f, 0.05f);
+  EXPECT_EQ(a->transform()->rotation(), r);  // updateRotation off
+  EXPECT_NEAR(field("remainingDistance").number(), 0.5, 0.05);
+  const Value velocity = field("velocity");
+  ASSERT_NE(velocity.list(), nullptr);
+  EXPECT_EQ(velocity.list()->size(), 3u);
+}
+
 }  // namespace
