@@ -5,8 +5,10 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
@@ -90,6 +92,7 @@ struct Scratch {
 };
 
 constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxThreads = 4;
 
 // Builds one tile's Detour data; null data with true for a tile with nothing walkable.
 bool BuildTile(rcContext& ctx, const Geometry& g, const std::vector<int>& tris, const std::vector<unsigned char>& areas,
@@ -302,25 +305,53 @@ MeshPtr Build(const Geometry& g, const BuildSettings& s, BuildStats* statsOut, s
   }
 
   std::vector<unsigned char> areas(size_t(g.triangleCount()), 0);
-  rcContext ctx(false);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), g.vertexCount(), g.tris.data(),
-                          g.triangleCount(), areas.data());
-  for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) {
-      unsigned char* data = nullptr;
-      int size = 0;
-      if (!BuildTile(ctx, g, g.tris, areas, cfg, tx, ty, gmin, s, params.maxPolys, &data, &size, &stats, &err)) {
-        err = "tile " + std::to_string(tx) + "," + std::to_string(ty) + ": " + err;
-        return nullptr;
-      }
-      if (!data) continue;
-      if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        err = "cannot add a tile to the navigation mesh";
-        return nullptr;
-      }
-      ++stats.tiles;
+  {
+    rcContext ctx(false);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), g.vertexCount(), g.tris.data(),
+                            g.triangleCount(), areas.data());
+  }
+  // Tiles are independent: bake them on a few threads, then add them in order.
+  struct TileOut {
+    unsigned char* data = nullptr;
+    int size = 0;
+    BuildStats stats;
+    std::string error;
+    bool ok = true;
+  };
+  const int count = tw * th;
+  std::vector<TileOut> out(static_cast<size_t>(count));
+  std::atomic<int> next{0};
+  auto work = [&] {
+    rcContext ctx(false);
+    for (int i = next++; i < count; i = next++) {
+      TileOut& o = out[size_t(i)];
+      o.ok = BuildTile(ctx, g, g.tris, areas, cfg, i % tw, i / tw, gmin, s, params.maxPolys, &o.data, &o.size,
+                       &o.stats, &o.error);
     }
+  };
+  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kMaxThreads, count));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+
+  for (int i = 0; i < count; ++i) {
+    TileOut& o = out[size_t(i)];
+    if (!o.ok && err.empty()) err = "tile " + std::to_string(i % tw) + "," + std::to_string(i / tw) + ": " + o.error;
+    if (!err.empty() || !o.data) {
+      dtFree(o.data);
+      continue;
+    }
+    if (dtStatusFailed(mesh->addTile(o.data, o.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(o.data);
+      err = "cannot add a tile to the navigation mesh";
+      continue;
+    }
+    ++stats.tiles;
+    stats.polygons += o.stats.polygons;
+    stats.vertices += o.stats.vertices;
+  }
+  if (!err.empty()) return nullptr;
   return mesh;
 }
 
