@@ -145,6 +145,7 @@ void NavMeshAgent::PlanPath() {
   // Unreachable: head for the reachable point nearest to it.
   if (polys[size_t(n - 1)] != end.ref) m->query->closestPointOnPoly(polys[size_t(n - 1)], &end.point.x, &goal.x, nullptr);
   corridor_.Set(goal, polys.data(), n);
+  truncated_ = (st & (DT_OUT_OF_NODES | DT_BUFFER_TOO_SMALL)) != 0;
   hasPath_ = true;
   UpdateCorners();
 }
@@ -191,6 +192,10 @@ void NavMeshAgent::Step(float dt) {
     return;
   }
   UpdateCorners();
+  if (truncated_ && remaining_ < 2.0f) {
+    PlanPath();
+    if (!hasPath_) return;
+  }
   const float toStop = remaining_ - std::max(0.0f, stoppingDistance);
   if (toStop <= 1e-4f) {
     velocity_ = Vec3(0);

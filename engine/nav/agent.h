@@ -89,6 +89,7 @@ class NavMeshAgent : public Component {
   Vec3 destination_{0, 0, 0};
   bool hasDestination_ = false;
   bool pathPending_ = false;
+  bool truncated_ = false;  // the search gave up before the goal: plan again near the end
   bool hasPath_ = false;
   bool isStopped_ = false;
   bool warnedOffMesh_ = false;

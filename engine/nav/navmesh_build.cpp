@@ -46,7 +46,10 @@ Geometry CollectStatic(GameObject* root) {
   Geometry g;
   if (!root) return g;
   root->ForEachInSubtree([&](GameObject* go) {
-    if (!go->activeInHierarchy() || go->GetComponent("Rigidbody")) return;
+    if (!go->activeInHierarchy()) return;
+    // Colliders of a body, its own or under it, move with it.
+    for (GameObject* up = go; up; up = up->parent())
+      if (up->GetComponent("Rigidbody")) return;
     for (Collider* c : go->GetComponents<Collider>()) {
       if (!c->enabled() || c->isTrigger) continue;
       if (auto* box = dynamic_cast<BoxCollider*>(c))

@@ -54,7 +54,7 @@ using MeshPtr = std::unique_ptr<dtNavMesh, MeshFree>;
 MeshPtr Build(const Geometry& geometry, const BuildSettings& settings, BuildStats* stats, std::string* error);
 
 // The static solid geometry under `root`: enabled, non-trigger colliders on objects active in the
-// hierarchy, except those on objects with a rigid body. Boxes are baked as placed (rotation and
+// hierarchy, except those of rigid bodies (on an object with a "Rigidbody" or under one). Boxes are baked as placed (rotation and
 // scale included); spheres and capsules as their world bounding boxes.
 Geometry CollectStatic(GameObject* root);
 

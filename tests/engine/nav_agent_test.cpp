@@ -287,6 +287,26 @@ TEST_F(NavAgentTest, ADestroyedSurfaceLeavesItsAgentsStanding) {
   EXPECT_EQ(CountLines("NavMeshAgent \"B\""), 0);
 }
 
+TEST_F(NavAgentTest, RebuildingTheMeshUnderAWalkingAgent) {
+  Yard y = MakeYard(false);
+  NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
+  const Vec3 goal(5, 0, 0);
+  ASSERT_TRUE(a->SetDestination(goal));
+  Frames(20);
+  ASSERT_LT(a->transform()->position().x, -2.5f);
+  // A wall goes up across its way; the new mesh replaces the old one under it.
+  AddBox(y.level, "Wall", Vec3(0, 1, 0), Vec3(2, 2, 6));
+  ASSERT_TRUE(y.surface->BuildNavMesh());
+  EXPECT_EQ(NavMesh::count(), 1);
+  for (int i = 0; i < 600 && a->remainingDistance() > 0; ++i) {
+    Frames(1);
+    Vec3 p = a->transform()->position();
+    ASSERT_FALSE(std::abs(p.x) < 1.0f && std::abs(p.z) < 3.0f) << "inside the new wall";
+  }
+  EXPECT_LT(Flat(a->transform()->position(), goal), 0.02f);
+  EXPECT_EQ(CountLines("NavMeshAgent"), 0);
+}
+
 TEST_F(NavAgentTest, ALevelFromAPrefabBakesAndItsAgentWalks) {
   Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES) / "nav");
   GameObject* yard = Instantiate(data::LoadPrefab("prefabs/yard"));

@@ -106,9 +106,12 @@ TEST_F(NavMeshTest, BodiesWithARigidbodyAreNotBaked) {
   GameObject* crate = Child(level, "Crate", Vec3(0, 1, 0));
   crate->AddComponent<BoxCollider>()->size = Vec3(2, 2, 6);
   ASSERT_NE(crate->AddComponent(*rb), nullptr);
+  // A collider under the body is part of it.
+  Child(crate, "Lid", Vec3(0, 0, 8))->AddComponent<BoxCollider>()->size = Vec3(2, 2, 6);
   level->AddComponent<NavMeshSurface>();
   level->SetActive(true);
   EXPECT_NEAR(NavMesh::PathLength(kFrom, kTo), 10.0f, 0.05f);
+  EXPECT_NEAR(NavMesh::PathLength(Vec3(-5, 0, 8), Vec3(5, 0, 8)), 10.0f, 0.05f);
 }
 
 TEST_F(NavMeshTest, SurfaceBuildsWhenEnabledAndOnRequestAndGoesWithIt) {
