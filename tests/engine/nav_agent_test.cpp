@@ -287,6 +287,38 @@ TEST_F(NavAgentTest, ADestroyedSurfaceLeavesItsAgentsStanding) {
   EXPECT_EQ(CountLines("NavMeshAgent \"B\""), 0);
 }
 
+TEST_F(NavAgentTest, ClimbsARampOntoAPlatformAndKeepsToTheSurface) {
+  Yard y = MakeYard(false);
+  y.level->SetActive(false);
+  // A platform 1.5 high, too high to step onto, reached by a ramp of about 14 degrees.
+  AddBox(y.level, "Platform", Vec3(7, 0.75f, 0), Vec3(6, 1.5f, 16));
+  const float slope = glm::degrees(std::atan2(1.5f, 6.0f));
+  Quat tilt = AngleAxis(slope, kForward);
+  if ((tilt * kRight).y < 0) tilt = AngleAxis(-slope, kForward);
+  const Vec3 up = tilt * kUp;
+  GameObject* ramp = AddBox(y.level, "Ramp", Vec3(1, 0.75f, 0) - up * 0.1f, Vec3(6.2f, 0.2f, 4));
+  ramp->transform()->set_rotation(tilt);
+  y.level->SetActive(true);
+
+  NavMeshAgent* a = MakeAgent(Vec3(-6, 0, 6));
+  const Vec3 goal(7, 1.5f, 6);
+  ASSERT_TRUE(a->SetDestination(goal));
+  bool onRamp = false;
+  for (int i = 0; i < 900 && !(a->hasPath() && a->remainingDistance() == 0); ++i) {
+    Frames(1);
+    Vec3 p = a->transform()->position();
+    if (p.x > 4.3f) EXPECT_NEAR(p.y, 1.5f, 0.15f);  // up on the platform, never in it
+    // Where the ramp stands higher than a step, the agent is on it, at its height.
+    if (p.x > 0.0f && p.x < 3.5f) {
+      EXPECT_LT(std::abs(p.z), 2.0f);
+      EXPECT_NEAR(p.y, (p.x + 2) * 0.25f, 0.15f);
+      onRamp = true;
+    }
+  }
+  EXPECT_TRUE(onRamp);
+  EXPECT_LT(glm::length(a->transform()->position() - goal), 0.15f);
+}
+
 TEST_F(NavAgentTest, RebuildingTheMeshUnderAWalkingAgent) {
   Yard y = MakeYard(false);
   NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
