@@ -168,7 +168,10 @@ void NavMeshAgent::UpdateCorners() {
 }
 
 void NavMeshAgent::WriteTransform() {
-  if (!updatePosition) return;
+  if (!updatePosition) {
+    hasWritten_ = false;  // switched back on, the transform is put where the agent is
+    return;
+  }
   transform()->set_position(feet_ + Vec3(0, baseOffset, 0));
   written_ = transform()->position();
   hasWritten_ = true;

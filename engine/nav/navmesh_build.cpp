@@ -42,22 +42,34 @@ void Geometry::AddBox(const Mat4& m, Vec3 c, Vec3 size) {
   }
 }
 
+namespace {
+
+// Objects that move by themselves; their colliders and those under them are not level geometry.
+bool Moves(const GameObject* go) {
+  for (const char* type : {"Rigidbody", "CharacterController", "NavMeshAgent"})
+    if (go->GetComponent(type)) return true;
+  return false;
+}
+
+void Collect(GameObject* go, Geometry& g) {
+  if (!go->activeInHierarchy() || Moves(go)) return;
+  for (Collider* c : go->GetComponents<Collider>()) {
+    if (!c->enabled() || c->isTrigger) continue;
+    if (auto* box = dynamic_cast<BoxCollider*>(c))
+      g.AddBox(go->transform()->localToWorldMatrix(), box->center, box->size);
+    else
+      g.AddBox(c->bounds());
+  }
+  for (GameObject* child : go->children()) Collect(child, g);
+}
+
+}  // namespace
+
 Geometry CollectStatic(GameObject* root) {
   Geometry g;
-  if (!root) return g;
-  root->ForEachInSubtree([&](GameObject* go) {
-    if (!go->activeInHierarchy()) return;
-    // Colliders of a body, its own or under it, move with it.
-    for (GameObject* up = go; up; up = up->parent())
-      if (up->GetComponent("Rigidbody")) return;
-    for (Collider* c : go->GetComponents<Collider>()) {
-      if (!c->enabled() || c->isTrigger) continue;
-      if (auto* box = dynamic_cast<BoxCollider*>(c))
-        g.AddBox(go->transform()->localToWorldMatrix(), box->center, box->size);
-      else
-        g.AddBox(c->bounds());
-    }
-  });
+  for (GameObject* up = root ? root->parent() : nullptr; up; up = up->parent())
+    if (Moves(up)) return g;
+  if (root) Collect(root, g);
   return g;
 }
 

@@ -54,8 +54,10 @@ using MeshPtr = std::unique_ptr<dtNavMesh, MeshFree>;
 MeshPtr Build(const Geometry& geometry, const BuildSettings& settings, BuildStats* stats, std::string* error);
 
 // The static solid geometry under `root`: enabled, non-trigger colliders on objects active in the
-// hierarchy, except those of rigid bodies (on an object with a "Rigidbody" or under one). Boxes are baked as placed (rotation and
-// scale included); spheres and capsules as their world bounding boxes.
+// hierarchy. What moves by itself is left out with everything under it: objects with a
+// "Rigidbody", a "CharacterController" or a NavMeshAgent (people carry their hit colliders).
+// Boxes are baked as placed (rotation and scale included); spheres and capsules as their world
+// bounding boxes.
 Geometry CollectStatic(GameObject* root);
 
 // Why a setting is unusable, or empty.

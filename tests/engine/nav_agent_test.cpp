@@ -319,6 +319,21 @@ TEST_F(NavAgentTest, ClimbsARampOntoAPlatformAndKeepsToTheSurface) {
   EXPECT_LT(glm::length(a->transform()->position() - goal), 0.15f);
 }
 
+TEST_F(NavAgentTest, WithoutUpdatePositionTheAgentMovesAloneUntilSwitchedBack) {
+  NavMeshAgent* a = WalkOpenYard(Vec3(5, 0, 0));
+  a->updatePosition = false;
+  Frames(60);
+  EXPECT_EQ(a->transform()->position(), Vec3(-5, 0, 0));
+  EXPECT_GT(a->nextPosition().x, -3.5f);
+  EXPECT_GT(a->velocity().x, 1.0f);
+  a->updatePosition = true;
+  Frames(1);
+  EXPECT_LT(glm::length(a->transform()->position() - a->nextPosition()), 1e-4f);
+  EXPECT_GT(a->transform()->position().x, -3.5f);
+  WalkUntilStill(a);
+  EXPECT_LT(Flat(a->transform()->position(), Vec3(5, 0, 0)), 0.02f);
+}
+
 TEST_F(NavAgentTest, RebuildingTheMeshUnderAWalkingAgent) {
   Yard y = MakeYard(false);
   NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));

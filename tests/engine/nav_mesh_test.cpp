@@ -9,6 +9,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
+#include "engine/nav/agent.h"
 #include "engine/nav/navmesh.h"
 #include "engine/physics/collider.h"
 
@@ -79,6 +80,13 @@ TEST_F(NavMeshTest, OnlyEnabledSolidStaticCollidersBlock) {
        [&](GameObject* l) { wall(l)->transform()->set_localPosition(Vec3(0, 1, 2)); }, true},
       {"sphere", [](GameObject* l) { Child(l, "Ball", Vec3(0, 1, 0))->AddComponent<SphereCollider>()->radius = 1.5f; },
        true},
+      {"body of a person with an agent",
+       [&](GameObject* l) {
+         GameObject* person = Child(l, "Person", Vec3(0, 0, 0));
+         person->AddComponent<NavMeshAgent>();
+         Child(person, "Body", Vec3(0, 1, 0))->AddComponent<BoxCollider>()->size = Vec3(2, 2, 6);
+       },
+       false},
       {"box outside the surface's subtree",
        [&](GameObject*) { GameObject::Create("Loose")->AddComponent<BoxCollider>()->size = Vec3(2, 4, 6); }, false},
   };
