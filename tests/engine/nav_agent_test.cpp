@@ -193,6 +193,23 @@ TEST_F(NavAgentTest, HeldAgentsStandStillAndResume) {
   }
 }
 
+// Scripts send agents off while they are switched off and switch them on later.
+TEST_F(NavAgentTest, AgentSentWhileSwitchedOffSetsOffWhenSwitchedOn) {
+  MakeYard();
+  NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
+  a->set_enabled(false);
+  ASSERT_TRUE(a->SetDestination(Vec3(5, 0, 0)));
+  Frames(60);
+  EXPECT_EQ(a->transform()->position(), Vec3(-5, 0, 0));
+  EXPECT_FALSE(a->hasPath());
+  a->set_enabled(true);
+  Frames(1);
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_GT(a->remainingDistance(), 10.5f);
+  WalkUntilStill(a);
+  EXPECT_LT(Flat(a->transform()->position(), Vec3(5, 0, 0)), 0.02f);
+}
+
 TEST_F(NavAgentTest, DestinationsAwayFromTheMesh) {
   Yard y = MakeYard(false);
   // A block too high to climb: its top has mesh but no way up.
