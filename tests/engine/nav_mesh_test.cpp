@@ -196,6 +196,19 @@ TEST_F(NavMeshTest, BadSettingsAreReportedAndKeepThePreviousMesh) {
   }
 }
 
+TEST_F(NavMeshTest, NothingWalkableBakesAnEmptyMesh) {
+  GameObject* level = GameObject::Create("Empty");
+  auto* surface = level->AddComponent<NavMeshSurface>();
+  ASSERT_TRUE(surface->hasNavMesh());
+  EXPECT_EQ(surface->stats().polygons, 0);
+  // A wall alone: its top is too small to stand on once the agent radius is taken off.
+  Child(level, "Post", Vec3(0, 1, 0))->AddComponent<BoxCollider>()->size = Vec3(0.6f, 2, 0.6f);
+  ASSERT_TRUE(surface->BuildNavMesh());
+  EXPECT_EQ(surface->stats().polygons, 0);
+  EXPECT_FALSE(NavMesh::SamplePosition(Vec3(0, 2, 0), nullptr, 5));
+  EXPECT_LT(NavMesh::PathLength(Vec3(0, 2, 0), Vec3(1, 2, 0)), 0);
+}
+
 TEST_F(NavMeshTest, LargeLevelsSpanManyTilesSeamlessly) {
   // A 120 x 120 floor is many tiles; a path across them is as straight as on one.
   GameObject* level = GameObject::Create("Level");
