@@ -63,7 +63,7 @@ int CountLines(const std::string& needle) {
 class NavAgentTest : public coretest::CoreTest {};
 
 TEST_F(NavAgentTest, WalksAroundTheWallAndReportsThePathLength) {
-  Yard y = MakeYard();
+  [[maybe_unused]] Yard y = MakeYard();
   NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
   const Vec3 goal(5, 0, 0);
   EXPECT_EQ(a->remainingDistance(), 0);
@@ -169,7 +169,7 @@ TEST_F(NavAgentTest, HeldAgentsStandStillAndResume) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetAll();
-    Yard y = MakeYard();
+    [[maybe_unused]] Yard y = MakeYard();
     NavMeshAgent* a = MakeAgent(Vec3(-5, 0, 0));
     const Vec3 goal(5, 0, 0);
     ASSERT_TRUE(a->SetDestination(goal));
@@ -183,7 +183,9 @@ TEST_F(NavAgentTest, HeldAgentsStandStillAndResume) {
     EXPECT_LT(glm::length(a->transform()->position() - p), 1e-5f);
     EXPECT_LT(std::abs(glm::dot(a->transform()->rotation(), r)), 1.0f + 1e-6f);
     EXPECT_GT(std::abs(glm::dot(a->transform()->rotation(), r)), 1.0f - 1e-6f);
-    if (std::string(c.name) != "time scale 0") EXPECT_EQ(glm::length(a->velocity()), 0);
+    if (std::string(c.name) != "time scale 0") {
+      EXPECT_EQ(glm::length(a->velocity()), 0);
+    }
     c.hold(a, false);
     Frames(2);
     EXPECT_GT(glm::length(a->transform()->position() - p), 1e-3f);  // from where it stood
@@ -276,7 +278,7 @@ TEST_F(NavAgentTest, AgentsWaitForAMeshAndWarnOnceWhenNoneIsNear) {
 }
 
 TEST_F(NavAgentTest, ADestroyedSurfaceLeavesItsAgentsStanding) {
-  Yard y = MakeYard();
+  [[maybe_unused]] Yard y = MakeYard();
   // A second floor far away with an agent of its own.
   GameObject* far = GameObject::Create("Far");
   far->transform()->set_position(Vec3(100, 0, 0));
@@ -324,7 +326,9 @@ TEST_F(NavAgentTest, ClimbsARampOntoAPlatformAndKeepsToTheSurface) {
   for (int i = 0; i < 900 && !(a->hasPath() && a->remainingDistance() == 0); ++i) {
     Frames(1);
     Vec3 p = a->transform()->position();
-    if (p.x > 4.3f) EXPECT_NEAR(p.y, 1.5f, 0.15f);  // up on the platform, never in it
+    if (p.x > 4.3f) {  // up on the platform, never in it
+      EXPECT_NEAR(p.y, 1.5f, 0.15f);
+    }
     // Where the ramp stands higher than a step, the agent is on it, at its height.
     if (p.x > 0.0f && p.x < 3.5f) {
       EXPECT_LT(std::abs(p.z), 2.0f);
