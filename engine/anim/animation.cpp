@@ -280,10 +280,10 @@ bool Animation::isPlaying() const {
   return false;
 }
 
-ReadOnly<std::vector<std::string>> Animation::playingView() const {
-  ReadOnly<std::vector<std::string>> out;
+std::vector<std::string> Animation::playingNames() const {
+  std::vector<std::string> out;
   for (const AnimationState& s : states())
-    if (s.enabled) out.value.push_back(s.name);
+    if (s.enabled) out.push_back(s.name);
   return out;
 }
 
@@ -417,8 +417,8 @@ void Animation::Describe(TypeBuilder<Animation>& t) {
       .field("playAutomatically", &Animation::playAutomatically)
       .field("wrapMode", &Animation::wrapMode)
       .field("cullingType", &Animation::cullingType)
-      .property("isPlaying", &Animation::isPlayingView, &Animation::NoSet<bool>)
-      .property("playing", &Animation::playingView, &Animation::NoSet<std::vector<std::string>>)
+      .readonly("isPlaying", &Animation::isPlaying)
+      .readonly("playing", &Animation::playingNames)
       .op("Play", &Animation::PlayOp)
       .op("CrossFade", &Animation::CrossFadeOp)
       .op("Stop", &Animation::StopOp)

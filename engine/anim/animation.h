@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/read_only.h"
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
 
@@ -128,10 +127,7 @@ class Animation : public Component {
   void CrossFadeOp(std::string s) { CrossFade(s); }
   void StopOp() { Stop(); }
   void StopClipOp(std::string s) { Stop(s); }
-  ReadOnly<bool> isPlayingView() const { return {isPlaying()}; }
-  ReadOnly<std::vector<std::string>> playingView() const;
-  template <class T>
-  void NoSet(const ReadOnly<T>&) {}
+  std::vector<std::string> playingNames() const;
   const std::vector<AnimationClip>& clipsView() const { return clips; }
   void set_clips(const std::vector<AnimationClip>& c);
 

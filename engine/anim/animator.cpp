@@ -326,9 +326,9 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
       .property("parameters", &Animator::parameterValues, &Animator::set_parameterValues)
       .field("speed", &Animator::speed)
       .field("updateMode", &Animator::updateMode)
-      .property("state", &Animator::stateView, &Animator::NoSet<std::string>)
-      .property("normalizedTime", &Animator::normalizedTimeView, &Animator::NoSet<float>)
-      .property("inTransition", &Animator::inTransitionView, &Animator::NoSet<bool>)
+      .readonly("state", &Animator::GetCurrentStateName)
+      .readonly("normalizedTime", &Animator::currentNormalizedTime)
+      .readonly("inTransition", &Animator::IsInTransition)
       .op("Play", &Animator::PlayOp)
       .op("SetTrigger", &Animator::SetTriggerOp)
       .op("ResetTrigger", &Animator::ResetTriggerOp);

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/anim/controller.h"
-#include "engine/anim/read_only.h"
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
 
@@ -98,10 +97,7 @@ class Animator : public Component {
   // Advances by `dt` seconds of the animator's clock (before `speed`). The animate phase calls it.
   void Advance(float dt);
 
-  // Reflected views.
-  ReadOnly<std::string> stateView() const { return {GetCurrentStateName()}; }
-  ReadOnly<float> normalizedTimeView() const { return {GetCurrentAnimatorStateInfo().normalizedTime}; }
-  ReadOnly<bool> inTransitionView() const { return {inTransition_}; }
+  float currentNormalizedTime() const { return GetCurrentAnimatorStateInfo().normalizedTime; }
   AnimatorParameterValues parameterValues() const;
   void set_parameterValues(const AnimatorParameterValues& v);
 
@@ -113,8 +109,6 @@ class Animator : public Component {
   void PlayOp(std::string s) { Play(s); }
   void SetTriggerOp(std::string s) { SetTrigger(s); }
   void ResetTriggerOp(std::string s) { ResetTrigger(s); }
-  template <class T>
-  void NoSet(const ReadOnly<T>&) {}
 
   struct Param {
     bool b = false;

@@ -327,6 +327,22 @@ class TypeBuilder {
     return *this;
   }
 
+  // A value worked out at run time: scripts and the scenario runner read it; a content file
+  // that sets it is an error naming the field; copying an object leaves it to the copy.
+  template <class G>
+  TypeBuilder& readonly(std::string name, G getter) {
+    using M = std::decay_t<decltype((std::declval<const C&>().*getter)())>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.get = [getter](const Object* o) { return FieldCodec<M>::Get((static_cast<const C*>(o)->*getter)()); };
+    f.load = [](Object*, const nlohmann::json&, LoadContext&) {
+      throw ContentError("read-only: it is worked out at run time");
+    };
+    f.copy = [](Object*, const Object*, const CloneMap&) {};
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   template <class T>
   TypeBuilder& static_field(std::string name, T* ptr) {
     auto initial = std::make_shared<T>();

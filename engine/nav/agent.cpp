@@ -240,8 +240,7 @@ void NavMeshAgent::StepAll(float dt) {
 }
 
 void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
-  // State the agent computes itself reads back through reflection; what is written to it is
-  // ignored (copies of an agent start without a path).
+  // State the agent computes itself reads back through reflection; copies start without a path.
   t.field("speed", &NavMeshAgent::speed)
       .field("angularSpeed", &NavMeshAgent::angularSpeed)
       .field("acceleration", &NavMeshAgent::acceleration)
@@ -252,12 +251,12 @@ void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
       .field("height", &NavMeshAgent::height)
       .field("baseOffset", &NavMeshAgent::baseOffset)
       .property("isStopped", &NavMeshAgent::isStopped, &NavMeshAgent::set_isStopped)
-      .property("destination", &NavMeshAgent::destination, &NavMeshAgent::IgnoreVec3)
-      .property("velocity", &NavMeshAgent::velocity, &NavMeshAgent::IgnoreVec3)
-      .property("remainingDistance", &NavMeshAgent::remainingDistance, &NavMeshAgent::IgnoreFloat)
-      .property("hasPath", &NavMeshAgent::hasPath, &NavMeshAgent::IgnoreBool)
-      .property("pathPending", &NavMeshAgent::pathPending, &NavMeshAgent::IgnoreBool)
-      .property("isOnNavMesh", &NavMeshAgent::isOnNavMesh, &NavMeshAgent::IgnoreBool)
+      .readonly("destination", &NavMeshAgent::destination)
+      .readonly("velocity", &NavMeshAgent::velocity)
+      .readonly("remainingDistance", &NavMeshAgent::remainingDistance)
+      .readonly("hasPath", &NavMeshAgent::hasPath)
+      .readonly("pathPending", &NavMeshAgent::pathPending)
+      .readonly("isOnNavMesh", &NavMeshAgent::isOnNavMesh)
       .op("ResetPath", &NavMeshAgent::ResetPath);
 }
 

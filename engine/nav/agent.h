@@ -68,10 +68,6 @@ class NavMeshAgent : public Component {
   static void StepAll(float dt);
 
  private:
-  // Setters for computed state in reflection: values written there are ignored.
-  void IgnoreVec3(Vec3) {}
-  void IgnoreFloat(float) {}
-  void IgnoreBool(bool) {}
   bool Attach(Vec3 feet);
   void Detach();
   void PlanPath();
