@@ -84,9 +84,21 @@ void detail::BeginWait(WaitState& w, WaitState::Kind kind) {
   w.kind = kind;
   w.frame = Time::frameCount();
   w.at = kind == WaitState::Realtime ? Time::unscaledTimeAsDouble() : Time::timeAsDouble();
-  w.pred = nullptr;
+  w.pred = {};
   w.child = 0;
   w.late = inEndOfFrame;
+}
+
+Routine::StateAwaiter Routine::promise_type::await_transform(WaitUntil w) {
+  detail::BeginWait(wait, detail::WaitState::Until);
+  wait.pred = w.pred;
+  return {};
+}
+
+Routine::StateAwaiter Routine::promise_type::await_transform(WaitWhile w) {
+  detail::BeginWait(wait, detail::WaitState::While);
+  wait.pred = w.pred;
+  return {};
 }
 
 Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {

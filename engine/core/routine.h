@@ -7,9 +7,11 @@
 //   }
 //   StartCoroutine(Reload(), "Reload");
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 #include <exception>
-#include <functional>
 #include <utility>
 
 namespace engine {
@@ -24,11 +26,39 @@ struct WaitForSecondsRealtime {
 };
 struct NextFrame {};
 struct EndOfFrame {};
+// The condition of WaitUntil and WaitWhile: a callable returning bool that holds no resources
+// (it captures references, pointers and plain values). GCC 12 may destroy the temporaries of a
+// co_await operand twice; a condition that owned something (a shared_ptr, a string, a
+// std::function) would be freed twice, so such a capture does not compile.
+class Condition {
+  static constexpr size_t kSize = 48;
+
+ public:
+  Condition() = default;
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, Condition> && std::is_invocable_r_v<bool, std::decay_t<F>&>)
+  Condition(F f) {  // NOLINT: converts implicitly, as WaitUntil{[&] { ... }} needs
+    using Fn = std::decay_t<F>;
+    static_assert(std::is_trivially_copyable_v<Fn> && std::is_trivially_destructible_v<Fn>,
+                  "a wait condition must not own anything: capture by reference or pointer");
+    static_assert(sizeof(Fn) <= kSize && alignof(Fn) <= alignof(std::max_align_t),
+                  "a wait condition captures at most a few references");
+    ::new (static_cast<void*>(buf_)) Fn(f);
+    call_ = [](unsigned char* p) -> bool { return (*std::launder(reinterpret_cast<Fn*>(p)))(); };
+  }
+  explicit operator bool() const { return call_ != nullptr; }
+  bool operator()() const { return call_(buf_); }
+
+ private:
+  alignas(std::max_align_t) mutable unsigned char buf_[kSize] = {};  // a mutable lambda may change
+  bool (*call_)(unsigned char*) = nullptr;
+};
+
 struct WaitUntil {
-  std::function<bool()> pred;
+  Condition pred;
 };
 struct WaitWhile {
-  std::function<bool()> pred;
+  Condition pred;
 };
 
 namespace detail {
@@ -36,7 +66,7 @@ namespace detail {
 struct WaitState {
   enum Kind { None, Seconds, Realtime, Frame, EndOfFrame, Until, While, Child } kind = None;
   double at = 0;                // Seconds: scaled time; Realtime: unscaled time
-  std::function<bool()> pred;   // Until, While
+  Condition pred;               // Until, While
   RoutineId child = 0;          // Child
   int64_t frame = 0;            // frame in which the routine suspended
   bool late = false;            // suspended during the end-of-frame phase
@@ -57,6 +87,13 @@ class Routine {
     W w;
     bool await_ready() const noexcept { return false; }
     void await_suspend(handle_type) noexcept;
+    void await_resume() const noexcept {}
+  };
+
+  // A wait whose state await_transform already put in the promise.
+  struct StateAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(handle_type) const noexcept {}
     void await_resume() const noexcept {}
   };
 
@@ -83,8 +120,8 @@ class Routine {
     Awaiter<WaitForSecondsRealtime> await_transform(WaitForSecondsRealtime w) { return {this, w}; }
     Awaiter<NextFrame> await_transform(NextFrame w) { return {this, w}; }
     Awaiter<EndOfFrame> await_transform(EndOfFrame w) { return {this, w}; }
-    Awaiter<WaitUntil> await_transform(WaitUntil w) { return {this, std::move(w)}; }
-    Awaiter<WaitWhile> await_transform(WaitWhile w) { return {this, std::move(w)}; }
+    StateAwaiter await_transform(WaitUntil w);
+    StateAwaiter await_transform(WaitWhile w);
     // Runs another routine under the same owner and waits for it to end.
     ChildAwaiter await_transform(Routine&& child);
   };
@@ -121,14 +158,9 @@ void Routine::Awaiter<W>::await_suspend(handle_type) noexcept {
     s.at += w.seconds;
   } else if constexpr (std::is_same_v<W, NextFrame>) {
     detail::BeginWait(s, K::Frame);
-  } else if constexpr (std::is_same_v<W, EndOfFrame>) {
-    detail::BeginWait(s, K::EndOfFrame);
-  } else if constexpr (std::is_same_v<W, WaitUntil>) {
-    detail::BeginWait(s, K::Until);
-    s.pred = std::move(w.pred);
   } else {
-    detail::BeginWait(s, K::While);
-    s.pred = std::move(w.pred);
+    static_assert(std::is_same_v<W, EndOfFrame>);
+    detail::BeginWait(s, K::EndOfFrame);
   }
 }
 

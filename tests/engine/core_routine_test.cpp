@@ -61,6 +61,11 @@ class RoutineHost : public engine::Behaviour {
     co_await engine::WaitWhile{[this] { return !flag; }};
     NotePlain(At("while"));
   }
+  // A condition with state of its own keeps it from one check to the next.
+  Routine Counting(int checks) {
+    co_await engine::WaitUntil{[n = 0, checks]() mutable { return ++n == checks; }};
+    NotePlain(At("counted"));
+  }
   Routine Inner() {
     NotePlain("inner begin");
     co_await engine::WaitForSeconds{0.11f};
@@ -150,6 +155,13 @@ TEST_F(RoutineTest, WaitUntilAndWaitWhileCheckTheirPredicateEachFrame) {
   EXPECT_EQ(Journal(), Events{});
   Frame(kFrame);
   EXPECT_EQ(Journal(), Events{"until@5"});
+
+  Journal().clear();
+  h->StartCoroutine(h->Counting(3));
+  Frames(2);
+  EXPECT_EQ(Journal(), Events{});
+  Frame(kFrame);
+  EXPECT_EQ(Journal(), Events{"counted@8"});
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
