@@ -11,7 +11,8 @@
 // visible (done() turns true, the callback runs) during the begin-frame phase of a later frame,
 // never on the worker. Only http and https addresses are fetched; anything else finishes at
 // once, on the next frame, with HttpError::BadUrl. A body larger than the cap aborts the
-// transfer. ResetAll and process exit cancel every transfer and wait for its thread.
+// transfer. ResetAll and process exit cancel every transfer and wait for its thread. Start and
+// read requests on the main thread. Redirects are followed (at most 5, http and https only).
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -48,7 +48,7 @@ void VideoPlayer::set_clip(const std::string& name) {
   clip_ = name;
   info_ = std::move(info);
   time_ = 0;
-  if (clip_.empty()) playing_ = false;
+  if (clip_.empty()) playing_ = paused_ = false;
 }
 
 void VideoPlayer::Play() {
@@ -58,12 +58,16 @@ void VideoPlayer::Play() {
   }
   if (time_ >= info_.duration) time_ = 0;
   playing_ = true;
+  paused_ = false;
 }
 
-void VideoPlayer::Pause() { playing_ = false; }
+void VideoPlayer::Pause() {
+  if (!clip_.empty()) paused_ = true;
+  playing_ = false;
+}
 
 void VideoPlayer::Stop() {
-  playing_ = false;
+  playing_ = paused_ = false;
   time_ = 0;
 }
 

@@ -36,7 +36,7 @@ class VideoPlayer : public Behaviour {
   void Stop();  // rewinds
 
   bool isPlaying() const { return playing_; }
-  bool isPaused() const { return !playing_ && time_ > 0 && time_ < info_.duration; }
+  bool isPaused() const { return paused_; }
   double time() const { return time_; }
   void set_time(double t);  // clamped to the clip
   double length() const { return info_.duration; }
@@ -66,6 +66,7 @@ class VideoPlayer : public Behaviour {
   VideoClipInfo info_;
   double time_ = 0;
   bool playing_ = false;
+  bool paused_ = false;
   int loops_ = 0;
   std::vector<std::function<void(VideoPlayer&)>> loopPointReached_;
 };

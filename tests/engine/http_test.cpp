@@ -205,6 +205,23 @@ TEST_F(HttpTest, FinishRunsOnTheMainThreadDuringAFrame) {
   EXPECT_EQ(req.result().body, R"({"Ad_Status": true, "extra": 1})");
 }
 
+TEST_F(HttpTest, ManyRequestsAtOnceEachFinishOnce) {
+  LocalServer server;
+  constexpr int kRequests = 12;
+  std::vector<int> calls(kRequests, 0);
+  std::vector<HttpRequest> reqs;
+  for (int i = 0; i < kRequests; ++i)
+    reqs.push_back(HttpRequest::Get(server.Url(i % 2 ? "/json" : "/fail"), Short(), [&calls, i](const HttpResult&) { ++calls[i]; }));
+  for (auto& r : reqs) FramesUntilDone(r);
+  coretest::Frames(3);
+  for (int i = 0; i < kRequests; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls[i], 1);
+    EXPECT_EQ(reqs[i].result().status, i % 2 ? 200 : 500);
+  }
+  EXPECT_EQ(HttpRequest::Active(), 0u);
+}
+
 TEST_F(HttpTest, FailuresAreClassified) {
   LocalServer server;
   SilentServer silent;

@@ -124,6 +124,7 @@ TEST_F(PlatformServicesTest, VideoPlaysForItsLengthAndRaisesLoopPoint) {
   EXPECT_NEAR(v->time(), 1.2, 1e-6);
   EXPECT_TRUE(v->isPaused());
   v->Play();
+  EXPECT_FALSE(v->isPaused());
   coretest::Frames(39, 0.02);
   EXPECT_TRUE(v->isPlaying());
   EXPECT_EQ(reached, 0);
