@@ -95,6 +95,12 @@ bool Application::OpenURL(std::string_view url) {
     return true;
   }
   if (headless_) return true;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) {
+    Log("OpenURL: no desktop session to open the link in");
+    return true;
+  }
   ReapOpeners();
   return Spawn(argv);
 }

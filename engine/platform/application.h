@@ -17,7 +17,8 @@ class Application {
   // Opens an http or https link in the desktop's browser. Anything else (file:, javascript:, no
   // scheme) is refused with a log line and false. The link goes to the opener program as its one
   // argument, unchanged, without a shell. Headless (the default until a window opens) the link is
-  // only logged. Every link handed on is logged as "OpenURL: <url>".
+  // only logged, and so it is without a desktop session (no DISPLAY or WAYLAND_DISPLAY). Every
+  // accepted link is logged as "OpenURL: <url>".
   static bool OpenURL(std::string_view url);
 
   // Headless runs never start programs. The windowed game turns this off once its window is up.

@@ -64,6 +64,9 @@ TEST_F(PlatformAppTest, OpenerProgramGetsTheLinkUnchangedAsOneArgument) {
   fs::create_directories(dir);
   fs::path out = dir / "args", marker = dir / "marker";
   setenv("SNIPER_TEST_ARGS_OUT", out.c_str(), 1);
+  const char* display = std::getenv("DISPLAY");
+  std::string savedDisplay = display ? display : "";
+  setenv("DISPLAY", ":99", 1);  // only ever read, never connected to: the opener is our script
   Application::SetHeadless(false);
   Application::SetLinkOpenerProgram(std::string(SNIPER_TEST_FIXTURES) + "/platform/record_args.sh");
 
@@ -82,19 +85,37 @@ TEST_F(PlatformAppTest, OpenerProgramGetsTheLinkUnchangedAsOneArgument) {
   EXPECT_EQ(arg, link);
   EXPECT_FALSE(fs::exists(marker)) << "the link went through a shell";
   unsetenv("SNIPER_TEST_ARGS_OUT");
+  if (display)
+    setenv("DISPLAY", savedDisplay.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
   fs::remove_all(dir);
 }
 
-TEST_F(PlatformAppTest, HeadlessLinksAreOnlyLogged) {
+// Headless, or windowed without a desktop session: the link is logged, no program starts.
+TEST_F(PlatformAppTest, LinksWithoutADesktopAreOnlyLogged) {
   fs::path out = fs::temp_directory_path() / ("sniper_openurl_headless_" + std::to_string(getpid()));
   fs::remove(out);
   setenv("SNIPER_TEST_ARGS_OUT", out.c_str(), 1);
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   Application::SetLinkOpenerProgram(std::string(SNIPER_TEST_FIXTURES) + "/platform/record_args.sh");
-  EXPECT_TRUE(Application::OpenURL("https://example.com/privacy"));
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "no desktop session");
+    Application::SetHeadless(headless);
+    engine::ClearLog();
+    EXPECT_TRUE(Application::OpenURL("https://example.com/privacy"));
+    EXPECT_TRUE(engine::LogContains("OpenURL: https://example.com/privacy"));
+    EXPECT_EQ(engine::LogContains("no desktop session"), !headless);
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(fs::exists(out));
-  EXPECT_TRUE(engine::LogContains("OpenURL: https://example.com/privacy"));
   unsetenv("SNIPER_TEST_ARGS_OUT");
+  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 
 TEST_F(PlatformAppTest, QuitSetsTheFlagOnceAndResetClearsIt) {

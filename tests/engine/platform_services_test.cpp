@@ -7,9 +7,11 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core_fixture.h"
 #include "engine/data/content.h"
+#include "engine/data/scene_file.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
@@ -184,6 +186,28 @@ TEST_F(PlatformServicesTest, PlayOnAwakeAndReflectedOperations) {
   t->FindOp("Play")->call(v, {});
   EXPECT_TRUE(v->isPlaying());
   EXPECT_EQ(std::get<std::string>(t->FindField("clip")->get(v).v), "plain");
+}
+
+TEST_F(PlatformServicesTest, ScenesSetTheClipAndNameABadOne) {
+  auto doc = [](const char* clip) {
+    return nlohmann::json::parse(std::string(R"({"name": "Promo", "objects": [{"name": "Screen", "components": [
+        {"type": "VideoPlayer", "fields": {"clip": ")") + clip + R"(", "isLooping": true}}]}]})");
+  };
+  engine::data::BuildScene(doc("promo"), "promo_scene.json", engine::SceneManager::CreateScene("Promo"));
+  auto* v = engine::GameObject::Find("Screen")->GetComponent<VideoPlayer>();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->isPlaying());
+  EXPECT_TRUE(v->isLooping);
+  EXPECT_DOUBLE_EQ(v->length(), 2.0);
+
+  try {
+    engine::data::BuildScene(doc("bad_type"), "promo_scene.json", engine::SceneManager::CreateScene("Promo2"));
+    ADD_FAILURE() << "no error";
+  } catch (const ContentError& e) {
+    std::string what = e.what();
+    for (const char* part : {"promo_scene.json", "Screen", "\"clip\"", "bad_type.json", "duration"})
+      EXPECT_NE(what.find(part), std::string::npos) << part << " in " << what;
+  }
 }
 
 TEST_F(PlatformServicesTest, BadClipsAreClearErrorsAndChangeNothing) {
