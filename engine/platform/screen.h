@@ -24,7 +24,7 @@ class Screen {
  public:
   static int width() { return width_; }
   static int height() { return height_; }
-  // Keeps the current display mode.
+  // Keeps the current display mode and tells no listener: the window layer reports its size here.
   static void SetResolution(int w, int h) {
     width_ = w > 0 ? w : 1;
     height_ = h > 0 ? h : 1;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/core_fixture.h"
 #include "engine/platform/application.h"
 #include "engine/platform/quality.h"

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/core/gameobject.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
