@@ -1,0 +1,308 @@
+// HTTP GET against a local server: answers, failures, the hand-off to the main thread, and
+// cancellation.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/core_fixture.h"
+#include "engine/platform/http.h"
+#include "engine/platform/json_record.h"
+
+namespace {
+
+using engine::HttpError;
+using engine::HttpOptions;
+using engine::HttpRequest;
+using engine::HttpResult;
+
+// A small HTTP/1.1 server on 127.0.0.1, port chosen by the OS, one connection at a time.
+// (The system's cpp-httplib is a compiled library that the test binary does not link.)
+class LocalServer {
+ public:
+  LocalServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 16);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~LocalServer() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  static std::string Answer(const std::string& path) {
+    auto plain = [](int status, const char* reason, const std::string& body) {
+      return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: application/json\r\n" +
+             "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    };
+    if (path == "/json") return plain(200, "OK", R"({"Ad_Status": true, "extra": 1})");
+    if (path == "/fail") return plain(500, "Internal Server Error", R"({"error": "down"})");
+    if (path == "/big") return plain(200, "OK", std::string(4096, 'x'));
+    if (path == "/big-chunked") {
+      std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      for (int i = 0; i < 4; ++i) r += "400\r\n" + std::string(1024, 'y') + "\r\n";
+      return r + "0\r\n\r\n";
+    }
+    return plain(404, "Not Found", "{}");
+  }
+
+  void Serve() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      std::string req;
+      char buf[1024];
+      while (req.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        req.append(buf, size_t(n));
+      }
+      size_t sp = req.find(' ');
+      std::string path = sp == std::string::npos ? "" : req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
+      std::string out = Answer(path);
+      for (size_t sent = 0; sent < out.size();) {
+        ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += size_t(n);
+      }
+      close(c);
+    }
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A socket that listens and never accepts: connections complete in the backlog, no answer comes.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 8);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentServer() { close(fd_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A port nothing listens on.
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+HttpOptions Short() {
+  HttpOptions o;
+  o.timeoutSeconds = 0.3;
+  return o;
+}
+
+// Steps frames until the request is done (bounded so that a broken hand-off fails, not hangs).
+void FramesUntilDone(const HttpRequest& r) {
+  for (int i = 0; i < 2000 && !r.done(); ++i) {
+    engine::Frame(coretest::kFrame);
+    if (!r.done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+class HttpTest : public coretest::CoreTest {};
+
+struct AdStatusResponse {
+  bool Ad_Status = false;
+  static void Describe(engine::JsonRecord<AdStatusResponse>& r) { r.optional("Ad_Status", &AdStatusResponse::Ad_Status); }
+};
+
+// Fetches and reads the switch from a routine, the way a script would.
+class Fetcher : public engine::Behaviour {
+ public:
+  std::string url;
+  std::optional<bool> status;
+  HttpResult seen;
+  engine::Routine Fetch() {
+    HttpRequest req = HttpRequest::Get(url, Short());
+    co_await engine::WaitUntil{[&req] { return req.done(); }};
+    seen = req.result();
+    status = engine::FromJson<AdStatusResponse>(req.result().body).Ad_Status;
+  }
+};
+ENGINE_REGISTER(Fetcher, engine::Behaviour);
+
+TEST_F(HttpTest, JsonAnswerReachesARoutine) {
+  LocalServer server;
+  auto* f = engine::GameObject::Create("fetcher")->AddComponent<Fetcher>();
+  f->url = server.Url("/json");
+  f->StartCoroutine(f->Fetch());
+  for (int i = 0; i < 2000 && !f->status; ++i) {
+    engine::Frame(coretest::kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(f->status.has_value()) << f->seen.errorText;
+  EXPECT_TRUE(*f->status);
+  EXPECT_TRUE(f->seen.ok);
+  EXPECT_EQ(f->seen.status, 200);
+  EXPECT_EQ(f->seen.error, HttpError::None);
+}
+
+TEST_F(HttpTest, FinishRunsOnTheMainThreadDuringAFrame) {
+  LocalServer server;
+  std::thread::id calledOn;
+  int64_t calledInFrame = -1;
+  HttpRequest req = HttpRequest::Get(server.Url("/json"), Short(), [&](const HttpResult& r) {
+    calledOn = std::this_thread::get_id();
+    calledInFrame = engine::Time::frameCount();
+    EXPECT_TRUE(r.ok);
+  });
+  // Let the worker finish its transfer without stepping a frame: nothing may be visible yet.
+  for (int i = 0; i < 2000 && HttpRequest::Active() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(HttpRequest::Active(), 0u);
+  EXPECT_FALSE(req.done());
+  EXPECT_EQ(calledInFrame, -1);
+
+  int64_t before = engine::Time::frameCount();
+  engine::Frame(coretest::kFrame);
+  EXPECT_TRUE(req.done());
+  EXPECT_EQ(calledOn, std::this_thread::get_id());
+  EXPECT_EQ(calledInFrame, before + 1);
+  EXPECT_EQ(req.result().body, R"({"Ad_Status": true, "extra": 1})");
+}
+
+TEST_F(HttpTest, ManyRequestsAtOnceEachFinishOnce) {
+  LocalServer server;
+  constexpr int kRequests = 12;
+  std::vector<int> calls(kRequests, 0);
+  std::vector<HttpRequest> reqs;
+  for (int i = 0; i < kRequests; ++i)
+    reqs.push_back(HttpRequest::Get(server.Url(i % 2 ? "/json" : "/fail"), Short(), [&calls, i](const HttpResult&) { ++calls[i]; }));
+  for (auto& r : reqs) FramesUntilDone(r);
+  coretest::Frames(3);
+  for (int i = 0; i < kRequests; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls[i], 1);
+    EXPECT_EQ(reqs[i].result().status, i % 2 ? 200 : 500);
+  }
+  EXPECT_EQ(HttpRequest::Active(), 0u);
+}
+
+TEST_F(HttpTest, FailuresAreClassified) {
+  LocalServer server;
+  SilentServer silent;
+  struct Case {
+    const char* what;
+    std::string url;
+    size_t cap;
+    HttpError error;
+    long status;
+    bool connectionError;
+  };
+  const Case cases[] = {
+      {"error status keeps its body", server.Url("/fail"), 1 << 20, HttpError::HttpStatus, 500, false},
+      {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", 1 << 20, HttpError::ConnectionFailed, 0, true},
+      {"never answers", silent.Url(), 1 << 20, HttpError::Timeout, 0, true},
+      {"body over the cap", server.Url("/big"), 1000, HttpError::BodyTooLarge, 200, false},
+      {"chunked body over the cap", server.Url("/big-chunked"), 1000, HttpError::BodyTooLarge, 200, false},
+      {"body exactly at the cap", server.Url("/big"), 4096, HttpError::None, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpOptions o = Short();
+    o.maxBodyBytes = c.cap;
+    HttpRequest req = HttpRequest::Get(c.url, o);
+    FramesUntilDone(req);
+    ASSERT_TRUE(req.done());
+    const HttpResult& r = req.result();
+    EXPECT_EQ(r.error, c.error) << engine::HttpErrorName(r.error) << ": " << r.errorText;
+    EXPECT_EQ(r.ok, c.error == HttpError::None);
+    EXPECT_EQ(r.connectionError(), c.connectionError);
+    if (!c.connectionError) {
+      EXPECT_EQ(r.status, c.status);
+    }
+    if (c.error == HttpError::HttpStatus) {
+      EXPECT_EQ(r.body, R"({"error": "down"})");
+    }
+    if (c.error == HttpError::BodyTooLarge) {
+      EXPECT_TRUE(r.body.empty());
+    }
+    if (c.error == HttpError::None) {
+      EXPECT_EQ(r.body.size(), 4096u);
+    }
+  }
+}
+
+TEST_F(HttpTest, OnlyHttpAndHttpsAreFetched) {
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://127.0.0.1/x", "127.0.0.1/api",
+                          "", "http://", "http://exa mple.com/"}) {
+    SCOPED_TRACE(url);
+    bool called = false;
+    HttpRequest req = HttpRequest::Get(url, Short(), [&](const HttpResult&) { called = true; });
+    EXPECT_EQ(HttpRequest::Active(), 0u);
+    engine::Frame(coretest::kFrame);
+    ASSERT_TRUE(req.done());
+    EXPECT_TRUE(called);
+    EXPECT_EQ(req.result().error, HttpError::BadUrl);
+  }
+  EXPECT_TRUE(engine::IsHttpUrl("HTTPS://example.com/api/get_app/com.x"));
+  EXPECT_TRUE(engine::LogContains("javascript:alert(1)"));
+}
+
+// A transfer with an hour's timeout to a silent server: cancelling must abort it, not wait.
+TEST_F(HttpTest, CancelAndResetAbortHangingTransfers) {
+  SilentServer silent;
+  HttpOptions forever;
+  forever.timeoutSeconds = 3600;
+  bool called = false;
+  HttpRequest a = HttpRequest::Get(silent.Url(), forever, [&](const HttpResult&) { called = true; });
+  HttpRequest b = HttpRequest::Get(silent.Url(), forever, [&](const HttpResult&) { called = true; });
+  coretest::Frames(3);
+  a.Cancel();
+  EXPECT_TRUE(a.done());
+  EXPECT_EQ(a.result().error, HttpError::Cancelled);
+  EXPECT_FALSE(b.done());
+
+  engine::ResetAll();
+  EXPECT_EQ(HttpRequest::Active(), 0u);
+  EXPECT_TRUE(b.done());
+  EXPECT_EQ(b.result().error, HttpError::Cancelled);
+  coretest::Frames(3);
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
