@@ -42,8 +42,8 @@ struct MixerState {
   std::atomic<long long> framesMixed{0};
 };
 MixerState& M() {
-  static MixerState m;
-  return m;
+  static auto* m = new MixerState();  // never freed: sources in templates outlive static destruction
+  return *m;
 }
 
 float Effective(const AudioSource& s, float scale) {

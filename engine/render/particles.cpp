@@ -14,8 +14,9 @@ namespace engine {
 namespace {
 
 std::vector<ParticleSystem*>& Systems() {
-  static std::vector<ParticleSystem*> list;  // creation order: deterministic draws
-  return list;
+  // Creation order: deterministic draws. Never freed: templates outlive static destruction.
+  static auto* list = new std::vector<ParticleSystem*>();
+  return *list;
 }
 
 [[maybe_unused]] const bool kInit = [] {
