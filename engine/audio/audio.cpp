@@ -260,25 +260,32 @@ void Audio::Mix(float* out, int frames, int rate) {
   for (const MixVoice& v : M().snapshot) {
     if (v.gain <= 0 || v.pitch <= 0) continue;
     const AudioClip& c = *v.clip;
-    double len = c.length();
+    const int16_t* d = c.data().data();
+    const int64_t n = c.samples();
+    const int ch = c.channels();
+    if (n == 0) continue;
     auto [it, inserted] = M().cursors.try_emplace(v.id, v.position);
-    double pos = it->second;
-    double step = double(v.pitch) / rate;
+    // Work in clip frames; linear interpolation between neighbours.
+    double at = it->second * c.frequency();
+    const double step = double(v.pitch) * c.frequency() / rate;
+    const float gain = v.gain / 32768.0f;
     for (int i = 0; i < frames; ++i) {
-      if (pos >= len) {
-        if (!v.loop || len <= 0) break;
-        pos = std::fmod(pos, len);
+      if (at >= double(n)) {
+        if (!v.loop) break;
+        at = std::fmod(at, double(n));
       }
-      double f = pos * c.frequency();
-      int64_t f0 = int64_t(f);
-      float k = float(f - double(f0));
-      int64_t f1 = f0 + 1 < c.samples() ? f0 + 1 : (v.loop ? 0 : f0);
-      for (int ch = 0; ch < 2; ++ch) {
-        float a = c.Sample(f0, ch), b = c.Sample(f1, ch);
-        out[2 * i + ch] += (a + (b - a) * k) * v.gain;
-      }
-      pos += step;
+      int64_t f0 = int64_t(at);
+      float k = float(at - double(f0));
+      int64_t f1 = f0 + 1 < n ? f0 + 1 : (v.loop ? 0 : f0);
+      const int16_t* a = d + f0 * ch;
+      const int16_t* b = d + f1 * ch;
+      float l = float(a[0]) + float(b[0] - a[0]) * k;
+      float r = float(a[ch - 1]) + float(b[ch - 1] - a[ch - 1]) * k;
+      out[2 * i] += l * gain;
+      out[2 * i + 1] += r * gain;
+      at += step;
     }
+    double pos = at / c.frequency();
     it->second = pos;
   }
 }

@@ -7,10 +7,20 @@
 
 namespace engine {
 
+namespace {
+std::vector<Light*>& AllLights() {
+  static auto* all = new std::vector<Light*>();  // never freed: templates outlive static destruction
+  return *all;
+}
+}  // namespace
+
+Light::Light() { AllLights().push_back(this); }
+Light::~Light() { std::erase(AllLights(), this); }
+
 std::vector<Light*> Light::ActiveLights() {
   std::vector<Light*> out;
-  for (Light* l : GameObject::FindObjectsOfType<Light>())
-    if (l->isActiveAndEnabled()) out.push_back(l);
+  for (Light* l : AllLights())
+    if (l->isActiveAndEnabled() && !l->destroying()) out.push_back(l);
   return out;
 }
 

@@ -19,7 +19,10 @@ class Light : public Component {
   float range = 10.0f;
   float spotAngle = 30.0f;
 
-  // Switched on and on active objects, in scene order.
+  Light();
+  ~Light() override;
+
+  // Switched on and on active objects, in creation order.
   static std::vector<Light*> ActiveLights();
   // How strongly this light reaches `point` (0..intensity, before the surface's facing):
   // directional lights everywhere, point and spot lights fading to 0 at their range.

@@ -79,6 +79,7 @@ void FieldCodec<ParticleBurst>::Load(ParticleBurst& f, const nlohmann::json& j, 
 }
 
 ParticleSystem::ParticleSystem() { Systems().push_back(this); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Systems(); }
 
 ParticleSystem::~ParticleSystem() { std::erase(Systems(), this); }
 

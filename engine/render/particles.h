@@ -98,6 +98,8 @@ class ParticleSystem : public Component {
   // World box around the live particles (their sizes included).
   Bounds bounds() const;
   MaterialRef drawMaterial() const;
+  // Every system in existence (templates included), in creation order.
+  static const std::vector<ParticleSystem*>& All();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -50,29 +50,28 @@ DrawList RenderWorld::Collect(const Camera& camera) {
     sortingOrders.push_back(sortingOrder);
   };
 
-  for (Renderer* r : GameObject::FindObjectsOfType<Renderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    Bounds b = r->bounds();
-    if (!BoxInside(planes, b)) continue;
+  for (Renderer* r : Renderer::All()) {
+    if (!r->isActiveAndEnabled() || r->destroying()) continue;
     Mat4 model = r->transform()->localToWorldMatrix();
+    Bounds b = TransformBounds(r->localBounds(), model);
+    if (!BoxInside(planes, b)) continue;
     float d = depthOf(b);
-    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-      if (!mr->mesh) continue;
-      for (size_t s = 0; s < mr->mesh->submeshes.size(); ++s) {
-        if (mr->mesh->submeshes[s].empty()) continue;
-        const Material* m = mr->MaterialFor(s).get();
-        add(DrawItem{DrawItem::MeshPart, r, nullptr, mr->mesh.get(), int(s), m, model, d, m->transparent(), m->renderQueue},
+    if (const Mesh* mesh = r->drawMesh()) {
+      for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
+        if (mesh->submeshes[s].empty()) continue;
+        const Material* m = r->MaterialFor(s).get();
+        add(DrawItem{DrawItem::MeshPart, r, nullptr, mesh, int(s), m, model, d, m->transparent(), m->renderQueue},
             r->sortingOrder);
       }
-    } else if (dynamic_cast<SpriteRenderer*>(r)) {
+    } else if (r->isSprite()) {
       MaterialRef m = r->sharedMaterial() ? r->sharedMaterial() : Material::Load("Default-Sprite");
       // Sprites blend whatever their material says.
       add(DrawItem{DrawItem::Sprite, r, nullptr, nullptr, 0, m.get(), model, d, true, std::max(m->renderQueue, 3000)},
           r->sortingOrder);
     }
   }
-  for (ParticleSystem* p : GameObject::FindObjectsOfType<ParticleSystem>()) {
-    if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
+  for (ParticleSystem* p : ParticleSystem::All()) {
+    if (!p->isActiveAndEnabled() || p->destroying() || p->particleCount() == 0) continue;
     Bounds b = p->bounds();
     if (!BoxInside(planes, b)) continue;
     const Material* m = p->drawMaterial().get();

@@ -1,20 +1,31 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
 
 namespace engine {
+namespace {
+std::vector<Renderer*>& AllRenderers() {
+  static auto* all = new std::vector<Renderer*>();  // never freed: templates outlive static destruction
+  return *all;
+}
+}  // namespace
+
+Renderer::Renderer() { AllRenderers().push_back(this); }
+Renderer::~Renderer() { std::erase(AllRenderers(), this); }
+const std::vector<Renderer*>& Renderer::All() { return AllRenderers(); }
 
 Bounds TransformBounds(const Bounds& local, const Mat4& m) {
+  // The centre moves with the matrix; the half-size along each world axis is the sum of the
+  // absolute contributions of the local half-sizes.
   Bounds out;
-  bool first = true;
-  for (int i = 0; i < 8; ++i) {
-    Vec3 corner = local.center + local.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-    Vec3 w = Vec3(m * Vec4(corner, 1));
-    if (first) out.center = w, first = false;
-    else out.Encapsulate(w);
-  }
+  out.center = Vec3(m * Vec4(local.center, 1));
+  for (int i = 0; i < 3; ++i)
+    out.extents[i] = std::abs(m[0][i]) * local.extents.x + std::abs(m[1][i]) * local.extents.y +
+                     std::abs(m[2][i]) * local.extents.z;
   return out;
 }
 
@@ -58,7 +69,16 @@ MaterialRef Renderer::MaterialFor(size_t submesh) const {
 MaterialRef Renderer::DefaultMaterial(size_t) const { return Material::Load("Default"); }
 
 MaterialRef MeshRenderer::DefaultMaterial(size_t submesh) const {
-  if (mesh && submesh < mesh->materials.size()) return Material::Load(mesh->materials[submesh]);
+  if (mesh && submesh < mesh->materials.size()) {
+    try {
+      return Material::Load(mesh->materials[submesh]);
+    } catch (const ContentError& e) {
+      // Drawn plain rather than not at all; the log says why.
+      LogError(std::string("model \"") + mesh->name + "\" on \"" + name() + "\": " + e.what());
+      Material::Add(std::make_shared<Material>(mesh->materials[submesh], "Standard"));
+      return Material::Load(mesh->materials[submesh]);
+    }
+  }
   return Renderer::DefaultMaterial(submesh);
 }
 
@@ -74,16 +94,13 @@ void MeshRenderer::FillSlots() {
     sharedMaterials.push_back(DefaultMaterial(i));
 }
 
-Bounds MeshRenderer::bounds() const {
-  if (!mesh) return Bounds{transform()->position(), Vec3(0)};
-  return TransformBounds(mesh->bounds, transform()->localToWorldMatrix());
-}
+Bounds Renderer::bounds() const { return TransformBounds(localBounds(), transform()->localToWorldMatrix()); }
+
+Bounds MeshRenderer::localBounds() const { return mesh ? mesh->bounds : Bounds{}; }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) { t.field("mesh", &MeshRenderer::mesh); }
 
-Bounds SpriteRenderer::bounds() const {
-  return TransformBounds(Bounds{Vec3(0), Vec3(size.x / 2, size.y / 2, 0)}, transform()->localToWorldMatrix());
-}
+Bounds SpriteRenderer::localBounds() const { return Bounds{Vec3(0), Vec3(size.x / 2, size.y / 2, 0)}; }
 
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
   t.field("sprite", &SpriteRenderer::sprite)

@@ -21,8 +21,17 @@ class Renderer : public Component {
   std::vector<MaterialRef> sharedMaterials;
   int sortingOrder = 0;  // among blended renderers of the same queue, lower draws first
 
-  // World-space box around what is drawn.
-  virtual Bounds bounds() const = 0;
+  Renderer();
+  ~Renderer() override;
+
+  // Box around what is drawn, in the object's space and in the world.
+  virtual Bounds localBounds() const = 0;
+  Bounds bounds() const;
+  // Every renderer in existence (templates included), in creation order.
+  static const std::vector<Renderer*>& All();
+  // What is drawn: a mesh (with a material per sub-mesh), or a sprite (always blended).
+  virtual const Mesh* drawMesh() const { return nullptr; }
+  virtual bool isSprite() const { return false; }
 
   MaterialRef sharedMaterial() const;
   void set_sharedMaterial(MaterialRef m);
@@ -49,7 +58,8 @@ class MeshRenderer : public Renderer {
  public:
   MeshRef mesh;
 
-  Bounds bounds() const override;
+  Bounds localBounds() const override;
+  const Mesh* drawMesh() const override { return mesh.get(); }
   static void Describe(TypeBuilder<MeshRenderer>& t);
 
  protected:
@@ -64,7 +74,8 @@ class SpriteRenderer : public Renderer {
   bool flipX = false, flipY = false;
   Vec2 size{1, 1};  // in world units, centred on the object, in its XY plane
 
-  Bounds bounds() const override;
+  Bounds localBounds() const override;
+  bool isSprite() const override { return true; }
   static void Describe(TypeBuilder<SpriteRenderer>& t);
 };
 

@@ -110,6 +110,20 @@ TEST_F(RenderWorldTest, ModelsDrawEachSubMeshWithItsMaterial) {
   EXPECT_EQ(l.items[0].material->color, (Color{0, 0, 1, 1}));
 }
 
+TEST_F(RenderWorldTest, AModelWithAMissingMaterialIsDrawnPlainAndLogged) {
+  GameObject* go = GameObject::Create("Ghost");
+  go->transform()->set_position(Vec3(0, 0, 10));
+  go->AddComponent<MeshRenderer>()->mesh = Mesh::Load("models/unpainted");
+  DrawList l = RenderWorld::Collect(*camera_);
+  ASSERT_EQ(l.items.size(), 1u);
+  EXPECT_EQ(l.items[0].material->color, (Color{1, 1, 1, 1}));
+  EXPECT_TRUE(LogContains("Nope.json")) << coretest::LogText();
+  EXPECT_TRUE(LogContains("Ghost")) << coretest::LogText();
+  ClearLog();
+  RenderWorld::Collect(*camera_);
+  EXPECT_TRUE(LogLines().empty()) << "said once";
+}
+
 TEST_F(RenderWorldTest, ActiveLightsComeWithTheList) {
   auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
   auto* lamp = GameObject::Create("Lamp")->AddComponent<Light>();
