@@ -151,11 +151,19 @@ void ParticleSystem::EmitOver(double from, double to) {
     accumulator_ -= n;
     Spawn(n);
   }
-  for (const ParticleBurst& b : bursts)
-    for (int k = 0; k < b.cycles; ++k) {
-      double at = double(b.time) + double(k) * std::max(0.0f, b.interval);
-      if (at >= from && at < to) Spawn(b.count);
+  for (const ParticleBurst& b : bursts) {
+    if (b.interval <= 0) {
+      if (b.time >= from && b.time < to) Spawn(int(std::min<int64_t>(int64_t(b.count) * b.cycles, maxParticles)));
+      continue;
     }
+    // Only the repeats that fall in [from, to); one early in case of rounding.
+    double first = std::ceil((from - double(b.time)) / double(b.interval)) - 1;
+    for (int64_t k = int64_t(std::max(0.0, first)); k < b.cycles; ++k) {
+      double at = double(b.time) + double(k) * double(b.interval);
+      if (at >= to) break;
+      if (at >= from) Spawn(b.count);
+    }
+  }
 }
 
 void ParticleSystem::Simulate(float dt) {
