@@ -38,7 +38,7 @@ class Mesh {
   size_t triangleCount() const;
   void RecalculateBounds();
 
-  // Unity-sized primitives: a unit cube; a sphere of radius 0.5; a capsule and a cylinder of
+  // Primitives of one unit: a unit cube; a sphere of radius 0.5; a capsule and a cylinder of
   // radius 0.5 and height 2 along Y; a 10 x 10 plane facing +Y; a unit quad facing -Z.
   static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
   // A primitive by name or a model by content path, loaded once. Throws ContentError naming the
