@@ -64,7 +64,7 @@ DrawList RenderWorld::Collect(const Camera& camera) {
             r->sortingOrder);
       }
     } else if (r->isSprite()) {
-      MaterialRef m = r->sharedMaterial() ? r->sharedMaterial() : Material::Load("Default-Sprite");
+      MaterialRef m = r->MaterialFor(0);
       // Sprites blend whatever their material says.
       add(DrawItem{DrawItem::Sprite, r, nullptr, nullptr, 0, m.get(), model, d, true, std::max(m->renderQueue, 3000)},
           r->sortingOrder);

@@ -100,6 +100,8 @@ Bounds MeshRenderer::localBounds() const { return mesh ? mesh->bounds : Bounds{}
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) { t.field("mesh", &MeshRenderer::mesh); }
 
+MaterialRef SpriteRenderer::DefaultMaterial(size_t) const { return Material::Load("Default-Sprite"); }
+
 Bounds SpriteRenderer::localBounds() const { return Bounds{Vec3(0), Vec3(size.x / 2, size.y / 2, 0)}; }
 
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {

@@ -77,6 +77,9 @@ class SpriteRenderer : public Renderer {
   Bounds localBounds() const override;
   bool isSprite() const override { return true; }
   static void Describe(TypeBuilder<SpriteRenderer>& t);
+
+ protected:
+  MaterialRef DefaultMaterial(size_t submesh) const override;  // "Default-Sprite"
 };
 
 // The world box around a local box placed by `m`.
