@@ -2,7 +2,7 @@
 // HTTP GET on a worker thread, finished on the main thread.
 //
 //   HttpRequest req = HttpRequest::Get(url);                  // poll
-//   co_await WaitUntil{[&req] { return req.done(); }};      // by reference: the frame owns req
+//   co_await WaitUntil{[&req] { return req.done(); }};
 //   if (req.result().ok) ...
 //
 //   HttpRequest::Get(url, {}, [](const HttpResult& r) { ... });   // callback

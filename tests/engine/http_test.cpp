@@ -1,6 +1,7 @@
 // HTTP GET against a local server: answers, failures, the hand-off to the main thread, and
 // cancellation.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,74 +25,42 @@ using engine::HttpOptions;
 using engine::HttpRequest;
 using engine::HttpResult;
 
-// A small HTTP/1.1 server on 127.0.0.1, port chosen by the OS, one connection at a time.
-// (The system's cpp-httplib is a compiled library that the test binary does not link.)
+// An HTTP server on 127.0.0.1, port chosen by the OS.
 class LocalServer {
  public:
   LocalServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 16);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
+    auto json = [](int status, std::string body) {
+      return [status, body](const httplib::Request&, httplib::Response& r) {
+        r.status = status;
+        r.set_content(body, "application/json");
+      };
+    };
+    server_.Get("/json", json(200, R"({"Ad_Status": true, "extra": 1})"));
+    server_.Get("/fail", json(500, R"({"error": "down"})"));
+    server_.Get("/big", json(200, std::string(4096, 'x')));
+    server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& r) {
+      r.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 4096) {
+          sink.done();
+          return true;
+        }
+        std::string chunk(1024, 'y');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
+    server_.set_keep_alive_max_count(1);  // one request a connection, as the game makes them
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~LocalServer() {
-    stop_ = true;
+    server_.stop();
     thread_.join();
-    close(fd_);
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
-  static std::string Answer(const std::string& path) {
-    auto plain = [](int status, const char* reason, const std::string& body) {
-      return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: application/json\r\n" +
-             "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    };
-    if (path == "/json") return plain(200, "OK", R"({"Ad_Status": true, "extra": 1})");
-    if (path == "/fail") return plain(500, "Internal Server Error", R"({"error": "down"})");
-    if (path == "/big") return plain(200, "OK", std::string(4096, 'x'));
-    if (path == "/big-chunked") {
-      std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
-      for (int i = 0; i < 4; ++i) r += "400\r\n" + std::string(1024, 'y') + "\r\n";
-      return r + "0\r\n\r\n";
-    }
-    return plain(404, "Not Found", "{}");
-  }
-
-  void Serve() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      std::string req;
-      char buf[1024];
-      while (req.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        req.append(buf, size_t(n));
-      }
-      size_t sp = req.find(' ');
-      std::string path = sp == std::string::npos ? "" : req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
-      std::string out = Answer(path);
-      for (size_t sent = 0; sent < out.size();) {
-        ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += size_t(n);
-      }
-      close(c);
-    }
-  }
-
-  int fd_ = -1;
+  httplib::Server server_;
   int port_ = 0;
-  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
@@ -211,7 +180,9 @@ TEST_F(HttpTest, ManyRequestsAtOnceEachFinishOnce) {
   std::vector<int> calls(kRequests, 0);
   std::vector<HttpRequest> reqs;
   for (int i = 0; i < kRequests; ++i)
-    reqs.push_back(HttpRequest::Get(server.Url(i % 2 ? "/json" : "/fail"), Short(), [&calls, i](const HttpResult&) { ++calls[i]; }));
+    // The server's listen backlog is short: a connection beyond it is retried a second later.
+    reqs.push_back(HttpRequest::Get(server.Url(i % 2 ? "/json" : "/fail"), HttpOptions{},
+                                    [&calls, i](const HttpResult&) { ++calls[i]; }));
   for (auto& r : reqs) FramesUntilDone(r);
   coretest::Frames(3);
   for (int i = 0; i < kRequests; ++i) {
