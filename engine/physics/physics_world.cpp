@@ -529,10 +529,12 @@ PairMap FindTriggerPairs() {
   return now;
 }
 
+// A point's velocity as the step began.
 Vec3 PointVelocity(const btCollisionObject* o, const btVector3& worldPoint) {
-  if (const btRigidBody* r = btRigidBody::upcast(o))
-    return FromBt(r->getVelocityInLocalPoint(worldPoint - r->getCenterOfMassPosition()));
-  return Vec3(0);
+  if (o->getUserIndex() != kKindBody) return Vec3(0);
+  const Body* b = static_cast<const Body*>(o->getUserPointer());
+  btVector3 rel = worldPoint - b->rigid->getCenterOfMassPosition();
+  return FromBt(b->preLinear + b->preAngular.cross(rel));
 }
 
 PairMap FindContactPairs() {
@@ -719,6 +721,10 @@ void PhysicsWorld::Step(float dt) {
     b->rigid->setDamping(damping(b->rb->drag), damping(b->rb->angularDrag));
   }
   UpdateWheels(dt);
+  for (auto& b : s.bodies) {
+    b->preLinear = b->rigid->getLinearVelocity();
+    b->preAngular = b->rigid->getAngularVelocity();
+  }
   s.world->stepSimulation(dt, 0);
   s.steps++;
   for (auto& b : s.bodies) {

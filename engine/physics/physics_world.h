@@ -46,6 +46,8 @@ struct Body {
   float mass = -1;
   bool kinematic = false;
   int constraints = -1;
+  // Velocities before the last step: a new contact's relative velocity is the one it hit with.
+  btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
   bool hasMovePos = false, hasMoveRot = false;
   Vec3 movePos{0};
   Quat moveRot{1, 0, 0, 0};
