@@ -31,7 +31,9 @@ GameObject* DamageManager::SpawnDeadBody(int index) {
   if (!tmpl) return nullptr;
   Transform* self = transform();
   GameObject* body = engine::Instantiate(tmpl, self->position(), self->rotation());
-  if (body) CopyTransformsRecurse(self, body->transform());
+  if (!body) return nullptr;
+  body->SetActive(true);  // a template kept switched off in the scene
+  CopyTransformsRecurse(self, body->transform());
   return body;
 }
 

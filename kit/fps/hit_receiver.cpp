@@ -18,6 +18,7 @@ void SpawnEffect(GameObject* effect, const engine::RaycastHit& hit, GameObject* 
   Vec3 n = glm::length(hit.normal) > 1e-6f ? hit.normal : Vec3(0, 0, -1);
   GameObject* e = engine::Instantiate(effect, hit.point, engine::LookRotation(n));
   if (!e) return;
+  e->SetActive(true);  // a template kept switched off in the scene
   if (parent) e->transform()->SetParent(parent->transform(), true);
   engine::Destroy(e, lifetime);
 }
