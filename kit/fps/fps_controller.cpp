@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/camera.h"
 
 namespace kit {
@@ -83,7 +84,12 @@ void FPSController::Move(float dt) {
   if (glm::length(dir) > 1e-6f) dir = glm::normalize(dir) * glm::length(wish);
   Vec3 horizontal = dir * moveSpeed;
 
-  // Standing, the ground is wherever the rig was placed; a jump lands back at that height.
+  if (auto* cc = GetComponent<engine::CharacterController>(); cc && cc->isActiveAndEnabled()) {
+    MoveWith(cc, horizontal, dt);
+    return;
+  }
+
+  // Without a character controller, standing, the ground is wherever the rig was placed; a jump lands back at that height.
   if (grounded) groundY_ = transform()->position().y;
   if (grounded && input.jump) {
     fallSpeed_ = jumpSpeed;
@@ -100,6 +106,20 @@ void FPSController::Move(float dt) {
   }
   transform()->set_position(after);
   velocity_ = dt > 0 ? (after - before) / dt : Vec3(0, 0, 0);
+}
+
+void FPSController::MoveWith(engine::CharacterController* cc, Vec3 horizontal, float dt) {
+  if (grounded && input.jump)
+    fallSpeed_ = jumpSpeed;
+  else if (grounded)
+    fallSpeed_ = -1.0f;  // pressed onto the ground so it stays in touch going down slopes
+  else
+    fallSpeed_ -= gravity * dt;
+  int flags = cc->Move((horizontal + Vec3(0, fallSpeed_, 0)) * dt);
+  grounded = cc->isGrounded();
+  if (grounded) fallSpeed_ = 0;
+  if ((flags & engine::kCollidedAbove) && fallSpeed_ > 0) fallSpeed_ = 0;
+  velocity_ = cc->velocity();
 }
 
 void FPSController::ApplyHide() {

@@ -7,6 +7,9 @@
 // rotation offset (eases back to none) and look noise (hand sway, damped by holding the
 // breath). For the rifle's own sway the controller reports how far the rifle should trail the
 // look (rotationDifference), the sideways walk (strafeDirection) and the rig's velocity.
+//
+// With a character controller on the rig it walks and falls through the physics world;
+// without one it stays on the height it was placed at, apart from jumps.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -14,6 +17,10 @@
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 #include "engine/render/renderer.h"
+
+namespace engine {
+class CharacterController;
+}
 
 namespace kit {
 
@@ -73,6 +80,7 @@ class FPSController : public engine::Behaviour {
  private:
   void Look(float dt);
   void Move(float dt);
+  void MoveWith(engine::CharacterController* cc, engine::Vec3 horizontal, float dt);
   void ApplyHide();
 
   float lagYaw_ = 0, lagPitch_ = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core_fixture.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "kit/fps/fps_controller.h"
@@ -142,6 +143,42 @@ TEST_F(ControllerTest, WalksAlongItsFacingStrafesAndJumpsBackToItsHeight) {
   EXPECT_TRUE(fps->grounded);
   EXPECT_FLOAT_EQ(fps->transform()->position().y, 50);
   EXPECT_EQ(fps->velocity(), Vec3(0));
+}
+
+TEST_F(ControllerTest, WithACharacterControllerItFallsLandsAndStopsAtWalls) {
+  GameObject* floor = GameObject::Create("Floor");
+  floor->transform()->set_position(Vec3(0, -0.5f, 0));
+  floor->AddComponent<BoxCollider>()->size = Vec3(40, 1, 40);  // top at y 0
+  GameObject* wall = GameObject::Create("Wall");
+  wall->transform()->set_position(Vec3(0, 1, 5));
+  wall->AddComponent<BoxCollider>()->size = Vec3(40, 4, 1);  // near face at z 4.5
+  auto* cc = fps->gameObject()->AddComponent<CharacterController>();
+  cc->center = Vec3(0, 1, 0);
+  cc->radius = 0.4f;
+  fps->transform()->set_position(Vec3(0, 3, 0));
+
+  Frames(90);
+  EXPECT_TRUE(fps->grounded);
+  EXPECT_NEAR(fps->transform()->position().y, 0, 0.05);
+
+  fps->input.move = Vec3(0, 0, 1);
+  Frames(120);
+  EXPECT_NEAR(fps->transform()->position().z, 4.1f, 0.05) << "stopped by the wall";
+  EXPECT_NEAR(fps->velocity().z, 0, 0.05);
+
+  fps->input.move = Vec3(0);
+  fps->input.jump = true;
+  Frames(2);
+  fps->input.jump = false;
+  EXPECT_FALSE(fps->grounded);
+  float top = 0;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    top = std::max(top, fps->transform()->position().y);
+  }
+  EXPECT_GT(top, 0.5f);
+  EXPECT_TRUE(fps->grounded);
+  EXPECT_NEAR(fps->transform()->position().y, 0, 0.05);
 }
 
 TEST_F(ControllerTest, HidingTheRifleSwitchesOffOnlyItsShownRenderers) {
