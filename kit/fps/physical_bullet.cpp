@@ -33,8 +33,11 @@ void PhysicalBullet::FixedUpdate() {
   float len = glm::length(step);
   if (len > 1e-6f) {
     forward_ = step / len;
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(from, forward_, hit, len)) {
+    // Solid colliders stop it, and so do trigger volumes that take hits (a zone may be one);
+    // other volumes (detectors, goals) let it through.
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
+             engine::Ray(from, forward_), len, engine::QueryTriggerInteraction::Collide)) {
+      if (hit.collider->isTrigger && !hit.collider->gameObject()->GetComponent<HitReceiver>()) continue;
       transform()->set_position(hit.point);
       OnBulletHit(hit);
       return;

@@ -1,7 +1,7 @@
 #pragma once
 // A bullet that flies: each fixed step it moves along its direction and sweeps a ray over the
-// distance covered, so it never passes through a thin collider. The first solid collider it
-// meets ends the flight: a HitReceiver on that collider's object gets OnHit, a body is pushed,
+// distance covered, so it never passes through a thin collider. The first solid collider, or
+// trigger volume with a HitReceiver, that it meets ends the flight: a HitReceiver on that collider's object gets OnHit, a body is pushed,
 // and the bullet is removed. It also goes after `lifeTime` or `range`.
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -179,6 +179,18 @@ TEST_F(BulletTest, WallsStopBulletsAndBodiesArePushed) {
   Frames(10);
   EXPECT_GT(rb->velocity().z, 0.5f);
 
+  // A zone on a trigger volume takes the hit; a plain volume in the way does not stop it.
+  GameObject* volume = GameObject::Create("Detector");
+  volume->transform()->set_position(Vec3(0, 1.7f, -20));
+  auto* vc = volume->AddComponent<BoxCollider>();
+  vc->isTrigger = true;
+  vc->size = Vec3(3, 3, 3);
+  wall->SetActive(false);
+  headZone->GetComponent<SphereCollider>()->isTrigger = true;
+  Fire(Vec3(0, 1.7f, -50), Vec3(0, 1.7f, 0), 10);
+  Frames(10);
+  EXPECT_EQ(health->hp, 70);
+
   // A miss flies on and goes at the end of its life.
   Ref<PhysicalBullet> miss = Fire(Vec3(50, 0, 0), Vec3(50, 0, 100), 10);
   miss->lifeTime = 0.5f;
