@@ -2,7 +2,7 @@
 // Base of what physical bullets report their hits to (a character's head and body zones, a
 // breakable prop). Subclasses override OnHit, do their own work (damage), then call the base
 // version, which places the hit effects; PlayHitSound plays one of the hit sounds where the
-// bullet struck.
+// bullet struck. A subclass that overrides Awake calls the base's, which defaults RootObject.
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
