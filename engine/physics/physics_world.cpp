@@ -1,0 +1,1007 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "engine/core/engine.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+
+using physics_detail::Body;
+using physics_detail::Proxy;
+
+namespace {
+
+// Broadphase groups. Triggers and solids without a body pair with nothing in the broadphase:
+// triggers find their overlaps themselves, and Bullet has nothing to solve between two
+// objects that do not move by physics.
+enum : int { kGroupDynamic = 1, kGroupStatic = 2, kGroupKinematic = 4, kGroupTrigger = 8, kGroupAll = -1 };
+// What a collision object's user pointer is.
+enum : int { kKindProxy = 1, kKindBody = 2 };
+
+constexpr float kRayLimit = 1e6f;   // an "infinite" ray
+constexpr float kTouching = 1e-3f;  // contact distance that counts as touching
+
+struct PairInfo {
+  Ref<Collider> a, b;  // a entered the world first
+  Vec3 point{0}, normalOnA{0, 1, 0}, relVelAtoB{0};
+};
+using PairKey = std::pair<uint64_t, uint64_t>;
+using PairMap = std::map<PairKey, PairInfo>;
+
+struct State {
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::vector<std::unique_ptr<Proxy>> proxies;
+  std::vector<std::unique_ptr<Body>> bodies;
+  std::vector<WheelCollider*> wheels;
+  bool structureDirty = false;
+  int64_t syncedFrame = -1;
+  uint64_t syncedStep = ~uint64_t(0);
+  uint64_t steps = 0;
+  uint64_t nextOrder = 1;
+  PairMap triggerPairs, contactPairs;
+
+  State() {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    // Objects that do not move by physics get their bounds updated by the sync, when they move.
+    world->setForceUpdateAllAabbs(false);
+    world->setGravity(btVector3(0, 0, 0));  // each body gets its own (useGravity)
+  }
+};
+
+std::unique_ptr<State>& StatePtr() {
+  static std::unique_ptr<State> s;
+  return s;
+}
+State& S() {
+  auto& s = StatePtr();
+  if (!s) s = std::make_unique<State>();
+  return *s;
+}
+
+struct Placement {
+  Vec3 position;
+  Quat rotation;
+};
+
+Placement PoseOf(const Mat4& m) {
+  glm::mat3 basis(m);
+  for (int i = 0; i < 3; ++i) {
+    float len = glm::length(basis[i]);
+    if (len > 1e-12f) {
+      basis[i] /= len;
+    } else {
+      basis[i] = Vec3(0);
+      basis[i][i] = 1;
+    }
+  }
+  return {Vec3(m[3]), glm::normalize(glm::quat_cast(basis))};
+}
+
+btTransform BtPose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+
+bool SameDims(const ColliderGeometry& a, const ColliderGeometry& b) {
+  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.halfHeight == b.halfHeight;
+}
+bool SamePose(const ColliderGeometry& a, const ColliderGeometry& b) {
+  return a.position == b.position && a.rotation == b.rotation;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g, Proxy* owner) {
+  std::unique_ptr<btCollisionShape> s;
+  switch (g.kind) {
+    case ColliderShape::Box: {
+      Vec3 he = glm::max(g.halfExtents, Vec3(1e-4f));
+      s = std::make_unique<btBoxShape>(ToBt(he));
+      // Keep the margin inside thin boxes.
+      s->setMargin(std::min(0.04f, 0.5f * std::min({he.x, he.y, he.z})));
+      break;
+    }
+    case ColliderShape::Sphere: s = std::make_unique<btSphereShape>(std::max(g.radius, 1e-4f)); break;
+    case ColliderShape::Capsule:
+      s = std::make_unique<btCapsuleShape>(std::max(g.radius, 1e-4f), std::max(2 * g.halfHeight, 0.0f));
+      break;
+  }
+  s->setUserPointer(owner);
+  return s;
+}
+
+bool IsController(const Collider* c) { return dynamic_cast<const CharacterController*>(c) != nullptr; }
+
+Body* LiveBody(Rigidbody* rb) { return rb ? PhysicsWorld::BodyOf(rb) : nullptr; }
+
+// The collider behind a contact on a collision object (for a body, the compound's child).
+Proxy* LeafOf(const btCollisionObject* obj, const btCollisionShape* leaf, int childIndex) {
+  if (leaf && leaf->getUserPointer()) return static_cast<Proxy*>(leaf->getUserPointer());
+  if (obj->getUserIndex() == kKindProxy) return static_cast<Proxy*>(obj->getUserPointer());
+  if (obj->getUserIndex() == kKindBody) {
+    auto* b = static_cast<Body*>(obj->getUserPointer());
+    const btCompoundShape* cs = b->compound.get();
+    if (cs && childIndex >= 0 && childIndex < cs->getNumChildShapes())
+      return static_cast<Proxy*>(cs->getChildShape(childIndex)->getUserPointer());
+    return b->children.empty() ? nullptr : b->children.front();
+  }
+  return nullptr;
+}
+
+// ---- attaching colliders to the world ----
+
+int GroupOfStandalone(const Proxy* p) { return p->trigger ? kGroupTrigger : kGroupStatic; }
+
+void Detach(Proxy* p) {
+  State& s = S();
+  if (p->object) {
+    s.world->removeCollisionObject(p->object.get());
+    p->object.reset();
+  }
+  if (Body* b = p->body) {
+    std::erase(b->children, p);
+    b->shapeDirty = true;
+    p->body = nullptr;
+  }
+  p->placed = false;
+}
+
+void AddStandalone(Proxy* p) {
+  State& s = S();
+  Collider* c = p->collider;
+  Mat4 m = c->transform()->localToWorldMatrix();
+  p->geom = c->geometry(m);
+  p->shape = MakeShape(p->geom, p);
+  p->object = std::make_unique<btCollisionObject>();
+  p->object->setCollisionShape(p->shape.get());
+  p->object->setUserPointer(p);
+  p->object->setUserIndex(kKindProxy);
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  p->object->setCollisionFlags(flags);
+  p->object->setWorldTransform(BtPose(p->geom.position, p->geom.rotation));
+  s.world->addCollisionObject(p->object.get(), GroupOfStandalone(p),
+                              p->trigger ? 0 : (kGroupAll ^ kGroupStatic ^ kGroupTrigger));
+  p->lastMatrix = m;
+  p->placed = true;
+}
+
+void Attach(Proxy* p) {
+  p->attachDirty = false;
+  Collider* c = p->collider;
+  Body* target = nullptr;
+  if (!p->trigger && !IsController(c)) target = LiveBody(c->attachedRigidbody());
+  if (target == p->body && (target || p->object)) return;
+  Detach(p);
+  if (target) {
+    p->body = target;
+    target->children.push_back(p);
+    target->shapeDirty = true;
+  } else {
+    AddStandalone(p);
+  }
+}
+
+// ---- bodies ----
+
+void AddBodyToWorld(Body* b) {
+  State& s = S();
+  btRigidBody* r = b->rigid.get();
+  if (b->kinematic)
+    s.world->addRigidBody(r, kGroupKinematic, kGroupDynamic);
+  else
+    s.world->addRigidBody(r, kGroupDynamic, kGroupAll ^ kGroupTrigger);
+  b->inWorld = true;
+}
+
+void RemoveBodyFromWorld(Body* b) {
+  if (!b->inWorld) return;
+  S().world->removeRigidBody(b->rigid.get());
+  b->inWorld = false;
+}
+
+void ApplyMass(Body* b) {
+  btRigidBody* r = b->rigid.get();
+  if (b->kinematic) {
+    r->setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (b->compound->getNumChildShapes() > 0) b->compound->calculateLocalInertia(b->mass, inertia);
+    r->setMassProps(b->mass, inertia);
+  }
+  r->updateInertiaTensor();
+}
+
+void RebuildCompound(Body* b) {
+  b->shapeDirty = false;
+  Mat4 bm = b->rb->transform()->localToWorldMatrix();
+  Placement bp = PoseOf(bm);
+  btTransform inv = BtPose(bp.position, bp.rotation).inverse();
+  auto compound = std::make_unique<btCompoundShape>(false, int(b->children.size()));
+  for (Proxy* p : b->children) {
+    Mat4 m = p->collider->transform()->localToWorldMatrix();
+    ColliderGeometry g = p->collider->geometry(m);
+    if (!p->shape || !SameDims(g, p->geom)) p->shape = MakeShape(g, p);
+    p->geom = g;
+    p->lastMatrix = m;
+    p->placed = true;
+    compound->addChildShape(inv * BtPose(g.position, g.rotation), p->shape.get());
+  }
+  bool was = b->inWorld;
+  RemoveBodyFromWorld(b);
+  b->rigid->setCollisionShape(compound.get());
+  b->compound = std::move(compound);
+  ApplyMass(b);
+  if (was) AddBodyToWorld(b);
+}
+
+void SyncBodySettings(Body* b) {
+  Rigidbody* rb = b->rb;
+  btRigidBody* r = b->rigid.get();
+  float mass = std::max(rb->mass, 1e-4f);
+  bool kin = rb->isKinematic;
+  if (kin != b->kinematic || !b->inWorld) {
+    RemoveBodyFromWorld(b);
+    b->kinematic = kin;
+    int flags = r->getCollisionFlags();
+    r->setCollisionFlags(kin ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
+                             : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    r->setActivationState(kin ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (kin) {
+      r->setLinearVelocity(btVector3(0, 0, 0));
+      r->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    r->setInterpolationWorldTransform(r->getWorldTransform());
+    b->mass = mass;
+    ApplyMass(b);
+    AddBodyToWorld(b);
+  } else if (mass != b->mass) {
+    b->mass = mass;
+    ApplyMass(b);
+  }
+  if (rb->constraints != b->constraints) {
+    int c = rb->constraints;
+    b->constraints = c;
+    r->setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+    r->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+    r->activate(true);
+  }
+  r->setGravity(rb->useGravity && !kin ? ToBt(Physics::gravity) : btVector3(0, 0, 0));
+}
+
+// Picks up a hand-moved transform: a teleport for a dynamic body, the next target for a
+// kinematic one (Bullet derives its velocity from the move).
+void SyncBodyPose(Body* b) {
+  Mat4 m = b->rb->transform()->localToWorldMatrix();
+  if (b->placed && m == b->lastMatrix) return;
+  Placement p = PoseOf(m);
+  btRigidBody* r = b->rigid.get();
+  btTransform t = BtPose(p.position, p.rotation);
+  r->setWorldTransform(t);
+  if (!b->kinematic || !b->placed) r->setInterpolationWorldTransform(t);
+  r->activate(true);
+  if (b->inWorld) S().world->updateSingleAabb(r);
+  b->lastMatrix = m;
+  b->placed = true;
+}
+
+void SyncStandalone(Proxy* p) {
+  Collider* c = p->collider;
+  Mat4 m = c->transform()->localToWorldMatrix();
+  if (p->placed && m == p->lastMatrix && p->geom.kind == c->geometry(m).kind) {
+    // The matrix is the same; only the collider's own fields can have changed.
+    ColliderGeometry g = c->geometry(m);
+    if (SameDims(g, p->geom) && SamePose(g, p->geom)) return;
+  }
+  ColliderGeometry g = c->geometry(m);
+  p->lastMatrix = m;
+  p->placed = true;
+  if (!SameDims(g, p->geom)) {
+    p->shape = MakeShape(g, p);
+    p->object->setCollisionShape(p->shape.get());
+  } else if (SamePose(g, p->geom)) {
+    return;
+  }
+  p->geom = g;
+  p->object->setWorldTransform(BtPose(g.position, g.rotation));
+  S().world->updateSingleAabb(p->object.get());
+}
+
+// A body's child collider: its shape and its place relative to the body.
+void SyncChild(Proxy* p, const btTransform& bodyInv) {
+  Body* b = p->body;
+  Mat4 m = p->collider->transform()->localToWorldMatrix();
+  ColliderGeometry g = p->collider->geometry(m);
+  p->lastMatrix = m;
+  if (!SameDims(g, p->geom)) {
+    b->shapeDirty = true;
+    return;
+  }
+  p->geom = g;
+  if (b->shapeDirty) return;
+  btTransform local = bodyInv * BtPose(g.position, g.rotation);
+  const btCompoundShape* cs = b->compound.get();
+  for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+    if (cs->getChildShape(i) != p->shape.get()) continue;
+    const btTransform& old = cs->getChildTransform(i);
+    if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10 ||
+        std::abs(std::abs(old.getRotation().dot(local.getRotation())) - 1) > 1e-7) {
+      b->compound->updateChildTransform(i, local, true);
+      if (b->inWorld) S().world->updateSingleAabb(b->rigid.get());
+    }
+    break;
+  }
+}
+
+void SyncPlacements() {
+  State& s = S();
+  for (auto& bp : s.bodies) SyncBodyPose(bp.get());
+  for (auto& up : s.proxies) {
+    Proxy* p = up.get();
+    if (p->collider->isTrigger != p->trigger) {
+      Detach(p);
+      p->trigger = p->collider->isTrigger;
+      p->attachDirty = true;
+      Attach(p);
+      continue;
+    }
+    if (p->object) {
+      SyncStandalone(p);
+    } else if (p->body) {
+      Placement bp = PoseOf(p->body->rb->transform()->localToWorldMatrix());
+      SyncChild(p, BtPose(bp.position, bp.rotation).inverse());
+    }
+  }
+  for (auto& bp : s.bodies)
+    if (bp->shapeDirty) RebuildCompound(bp.get());
+}
+
+// ---- queries ----
+
+struct RayVisitor : btBroadphaseRayCallback {
+  Vec3 origin, dir;
+  float maxDistance;
+  bool triggers;
+  const btCollisionObject* ignore = nullptr;
+  std::vector<RaycastHit>* all = nullptr;
+  RaycastHit best;
+  bool found = false;
+
+  RayVisitor(Vec3 o, Vec3 d, float maxD, bool trig) : origin(o), dir(d), maxDistance(maxD), triggers(trig) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0 / d[i]);
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+    }
+    m_lambda_max = maxD;
+  }
+  void Run() {
+    S().broadphase->rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), *this);
+  }
+  bool process(const btBroadphaseProxy* bp) override {
+    auto* obj = static_cast<const btCollisionObject*>(bp->m_clientObject);
+    if (obj == ignore) return true;
+    if (obj->getUserIndex() == kKindProxy) {
+      Test(static_cast<Proxy*>(obj->getUserPointer()));
+    } else if (obj->getUserIndex() == kKindBody) {
+      for (Proxy* p : static_cast<Body*>(obj->getUserPointer())->children) Test(p);
+    }
+    return true;
+  }
+  void Test(Proxy* p) {
+    if (p->trigger && !triggers) return;
+    float limit = (!all && found) ? best.distance : maxDistance;
+    float t;
+    Vec3 n;
+    if (!p->geom.Raycast(origin, dir, limit, t, n)) return;
+    RaycastHit h;
+    h.point = origin + dir * t;
+    h.normal = n;
+    h.distance = t;
+    h.collider = p->collider;
+    if (all) {
+      all->push_back(h);
+    } else if (!found || t < best.distance ||
+               (t == best.distance && p->collider->worldOrder() < best.collider->worldOrder())) {
+      best = h;
+      found = true;
+    }
+  }
+};
+
+struct AabbCollector : btBroadphaseAabbCallback {
+  std::vector<btCollisionObject*> objects;
+  bool process(const btBroadphaseProxy* p) override {
+    objects.push_back(static_cast<btCollisionObject*>(p->m_clientObject));
+    return true;
+  }
+};
+
+// Colliders of `other` whose shapes overlap `self`'s.
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self;
+  std::vector<Proxy*> found;
+  explicit OverlapCollector(const btCollisionObject* s) : self(s) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    bool firstIsSelf = w0->getCollisionObject() == self;
+    const btCollisionObjectWrapper* w = firstIsSelf ? w1 : w0;
+    Proxy* p = LeafOf(w->getCollisionObject(), w->getCollisionShape(), firstIsSelf ? index1 : index0);
+    if (p && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+    return 0;
+  }
+};
+
+std::vector<Proxy*> OverlapsOf(btCollisionObject* self) {
+  State& s = S();
+  btVector3 mn, mx;
+  self->getCollisionShape()->getAabb(self->getWorldTransform(), mn, mx);
+  AabbCollector cands;
+  s.broadphase->aabbTest(mn, mx, cands);
+  OverlapCollector out(self);
+  for (btCollisionObject* o : cands.objects)
+    if (o != self) s.world->contactPairTest(self, o, out);
+  return std::move(out.found);
+}
+
+// ---- events ----
+
+std::vector<Ref<Behaviour>> ReceiversOf(Collider* c) {
+  std::vector<Ref<Behaviour>> out;
+  auto add = [&](GameObject* g) {
+    for (const auto& comp : g->components())
+      if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && !b->destroying()) out.emplace_back(b);
+  };
+  add(c->gameObject());
+  if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != c->gameObject())
+    add(rb->gameObject());
+  return out;
+}
+
+bool InPlay(const Collider* c) { return c && c->isActiveAndEnabled() && PhysicsWorld::InWorld(c); }
+
+enum class Event { TriggerEnter, TriggerExit, CollisionEnter };
+
+void Deliver(Event e, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, const PairInfo& info, bool selfIsA) {
+  Collider* self = selfRef.get();
+  if (!InPlay(self) || !InPlay(otherRef.get())) return;
+  for (const Ref<Behaviour>& r : ReceiversOf(self)) {
+    Behaviour* b = r.get();
+    Collider* other = otherRef.get();
+    if (!b || !b->isActiveAndEnabled() || !InPlay(selfRef.get()) || !InPlay(other)) continue;
+    switch (e) {
+      case Event::TriggerEnter: World::Guard(b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); }); break;
+      case Event::TriggerExit: World::Guard(b, "OnTriggerExit", [&] { b->OnTriggerExit(other); }); break;
+      case Event::CollisionEnter: {
+        Collision c;
+        c.collider = other;
+        c.gameObject = other->gameObject();
+        c.rigidbody = other->attachedRigidbody();
+        c.point = info.point;
+        c.normal = selfIsA ? info.normalOnA : -info.normalOnA;
+        c.relativeVelocity = selfIsA ? info.relVelAtoB : -info.relVelAtoB;
+        World::Guard(b, "OnCollisionEnter", [&] { b->OnCollisionEnter(c); });
+        break;
+      }
+    }
+  }
+}
+
+PairKey KeyOf(Proxy* p, Proxy* q, Proxy*& first, Proxy*& second) {
+  first = p;
+  second = q;
+  if (first->collider->worldOrder() > second->collider->worldOrder()) std::swap(first, second);
+  return {first->collider->worldOrder(), second->collider->worldOrder()};
+}
+
+bool SameOwner(const Collider* a, const Collider* b) {
+  if (a->gameObject() == b->gameObject()) return true;
+  Rigidbody* ra = a->attachedRigidbody();
+  return ra && ra == b->attachedRigidbody();
+}
+
+PairMap FindTriggerPairs() {
+  State& s = S();
+  PairMap now;
+  for (auto& up : s.proxies) {
+    Proxy* p = up.get();
+    if (!p->trigger || !p->object) continue;
+    for (Proxy* q : OverlapsOf(p->object.get())) {
+      if (q == p || SameOwner(p->collider, q->collider)) continue;
+      Proxy *a, *b;
+      PairKey k = KeyOf(p, q, a, b);
+      if (!now.count(k)) now[k] = PairInfo{Ref<Collider>(a->collider), Ref<Collider>(b->collider)};
+    }
+  }
+  return now;
+}
+
+// A point's velocity as the step began.
+Vec3 PointVelocity(const btCollisionObject* o, const btVector3& worldPoint) {
+  if (o->getUserIndex() != kKindBody) return Vec3(0);
+  const Body* b = static_cast<const Body*>(o->getUserPointer());
+  btVector3 rel = worldPoint - b->rigid->getCenterOfMassPosition();
+  return FromBt(b->preLinear + b->preAngular.cross(rel));
+}
+
+PairMap FindContactPairs() {
+  State& s = S();
+  PairMap now;
+  int n = s.dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = s.dispatcher->getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > kTouching) continue;
+      Proxy* p0 = LeafOf(o0, nullptr, pt.m_index0);
+      Proxy* p1 = LeafOf(o1, nullptr, pt.m_index1);
+      if (!p0 || !p1 || p0 == p1 || p0->trigger || p1->trigger) continue;
+      Proxy *a, *b;
+      PairKey k = KeyOf(p0, p1, a, b);
+      if (now.count(k)) continue;
+      PairInfo info{Ref<Collider>(a->collider), Ref<Collider>(b->collider)};
+      btVector3 onB = pt.getPositionWorldOnB();
+      info.point = FromBt(onB);
+      // Bullet's normal points from body 1 to body 0.
+      Vec3 n01 = FromBt(pt.m_normalWorldOnB);
+      Vec3 v0 = PointVelocity(o0, onB), v1 = PointVelocity(o1, onB);
+      bool aIs0 = a == p0;
+      info.normalOnA = aIs0 ? n01 : -n01;
+      info.relVelAtoB = aIs0 ? v1 - v0 : v0 - v1;
+      now[k] = info;
+    }
+  }
+  return now;
+}
+
+void ReportEvents() {
+  State& s = S();
+  PairMap triggers = FindTriggerPairs();
+  PairMap contacts = FindContactPairs();
+  std::vector<PairInfo> exits, enters, touches;
+  for (auto& [k, info] : s.triggerPairs)
+    if (!triggers.count(k)) exits.push_back(info);
+  for (auto& [k, info] : triggers)
+    if (!s.triggerPairs.count(k)) enters.push_back(info);
+  for (auto& [k, info] : contacts)
+    if (!s.contactPairs.count(k)) touches.push_back(info);
+  s.triggerPairs = std::move(triggers);
+  s.contactPairs = std::move(contacts);
+  for (const PairInfo& p : exits) {
+    Deliver(Event::TriggerExit, p.a, p.b, p, true);
+    Deliver(Event::TriggerExit, p.b, p.a, p, false);
+  }
+  for (const PairInfo& p : enters) {
+    Deliver(Event::TriggerEnter, p.a, p.b, p, true);
+    Deliver(Event::TriggerEnter, p.b, p.a, p, false);
+  }
+  for (const PairInfo& p : touches) {
+    Deliver(Event::CollisionEnter, p.a, p.b, p, true);
+    Deliver(Event::CollisionEnter, p.b, p.a, p, false);
+  }
+}
+
+void ForgetPairsOf(uint64_t order) {
+  State& s = S();
+  for (PairMap* m : {&s.triggerPairs, &s.contactPairs})
+    std::erase_if(*m, [&](const auto& kv) { return kv.first.first == order || kv.first.second == order; });
+}
+
+}  // namespace
+
+// ---- world membership ----
+
+void PhysicsWorld::Add(Collider* c) {
+  if (c->proxy_) return;
+  State& s = S();
+  auto p = std::make_unique<Proxy>();
+  p->collider = c;
+  p->trigger = c->isTrigger;
+  if (!c->order_) c->order_ = s.nextOrder++;
+  c->proxy_ = p.get();
+  s.proxies.push_back(std::move(p));
+  s.structureDirty = true;
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+  Proxy* p = c->proxy_;
+  if (!p) return;
+  State& s = S();
+  Body* b = p->body;
+  Detach(p);
+  if (b) RebuildCompound(b);  // the compound must not keep the shape about to go
+  c->proxy_ = nullptr;
+  ForgetPairsOf(c->order_);
+  std::erase_if(s.proxies, [&](const std::unique_ptr<Proxy>& q) { return q.get() == p; });
+}
+
+void PhysicsWorld::Add(Rigidbody* rb) {
+  if (rb->body_) return;
+  State& s = S();
+  auto b = std::make_unique<Body>();
+  b->rb = rb;
+  b->compound = std::make_unique<btCompoundShape>(false);
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b->compound.get());
+  b->rigid = std::make_unique<btRigidBody>(info);
+  b->rigid->setUserPointer(b.get());
+  b->rigid->setUserIndex(kKindBody);
+  b->rigid->setFlags(b->rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b->kinematic = rb->isKinematic;
+  if (!rb->isKinematic) {
+    b->rigid->setLinearVelocity(ToBt(rb->pendingVelocity_));
+    b->rigid->setAngularVelocity(ToBt(rb->pendingAngular_));
+  }
+  rb->pendingVelocity_ = rb->pendingAngular_ = Vec3(0);
+  rb->body_ = b.get();
+  s.bodies.push_back(std::move(b));
+  for (auto& p : s.proxies) p->attachDirty = true;
+  s.structureDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody* rb) {
+  Body* b = rb->body_;
+  if (!b) return;
+  State& s = S();
+  RemoveBodyFromWorld(b);
+  for (Proxy* p : b->children) {
+    p->body = nullptr;
+    p->placed = false;
+  }
+  b->children.clear();
+  rb->body_ = nullptr;
+  std::erase_if(s.bodies, [&](const std::unique_ptr<Body>& x) { return x.get() == b; });
+  for (auto& p : s.proxies) p->attachDirty = true;
+  s.structureDirty = true;
+}
+
+void PhysicsWorld::AddWheel(WheelCollider* w) {
+  if (w->registered_) return;
+  w->registered_ = true;
+  S().wheels.push_back(w);
+}
+
+void PhysicsWorld::RemoveWheel(WheelCollider* w) {
+  if (!w->registered_) return;
+  w->registered_ = false;
+  w->grounded_ = false;
+  std::erase(S().wheels, w);
+}
+
+btRigidBody* PhysicsWorld::RigidOf(const Rigidbody* rb) { return rb && rb->body_ ? rb->body_->rigid.get() : nullptr; }
+Body* PhysicsWorld::BodyOf(const Rigidbody* rb) { return rb ? rb->body_ : nullptr; }
+
+void PhysicsWorld::Sync(bool force) {
+  State& s = S();
+  if (!force && !s.structureDirty && s.syncedFrame == Time::frameCount() && s.syncedStep == s.steps) return;
+  s.syncedFrame = Time::frameCount();
+  s.syncedStep = s.steps;
+  s.structureDirty = false;
+  for (auto& b : s.bodies) SyncBodySettings(b.get());
+  for (auto& p : s.proxies)
+    if (p->attachDirty) Attach(p.get());
+  SyncPlacements();
+}
+
+void PhysicsWorld::SyncOne(Collider* c) {
+  if (Proxy* p = c->proxy_; p && p->object) SyncStandalone(p);
+}
+
+void PhysicsWorld::Step(float dt) {
+  State& s = S();
+  if (dt <= 0) return;
+  // Requested moves land on the transforms, where the sync finds them.
+  for (auto& b : s.bodies) {
+    Transform* t = b->rb->transform();
+    if (b->hasMovePos) t->set_position(b->movePos);
+    if (b->hasMoveRot) t->set_rotation(b->moveRot);
+    b->hasMovePos = b->hasMoveRot = false;
+  }
+  Sync(true);
+  for (auto& b : s.bodies) {
+    // Drag divides velocity by (1 + drag * dt) each step.
+    auto damping = [dt](float drag) {
+      drag = std::max(drag, 0.0f);
+      return float(std::clamp(1.0 - std::pow(1.0 + double(drag) * dt, -1.0 / dt), 0.0, 1.0));
+    };
+    b->rigid->setDamping(damping(b->rb->drag), damping(b->rb->angularDrag));
+  }
+  UpdateWheels(dt);
+  for (auto& b : s.bodies) {
+    b->preLinear = b->rigid->getLinearVelocity();
+    b->preAngular = b->rigid->getAngularVelocity();
+  }
+  s.world->stepSimulation(dt, 0);
+  s.steps++;
+  for (auto& b : s.bodies) {
+    btRigidBody* r = b->rigid.get();
+    if (b->kinematic || !b->inWorld || !r->isActive()) continue;
+    const btTransform& t = r->getWorldTransform();
+    Transform* tr = b->rb->transform();
+    tr->set_position(FromBt(t.getOrigin()));
+    tr->set_rotation(FromBt(t.getRotation()));
+    b->lastMatrix = tr->localToWorldMatrix();
+  }
+  s.syncedStep = s.steps;
+  SyncPlacements();
+  ReportEvents();
+}
+
+void PhysicsWorld::Reset() {
+  auto& sp = StatePtr();
+  if (!sp) return;
+  for (auto& p : sp->proxies) p->collider->proxy_ = nullptr;
+  for (auto& b : sp->bodies) b->rb->body_ = nullptr;
+  for (WheelCollider* w : sp->wheels) w->registered_ = false;
+  // Bullet objects go before the world that holds them.
+  for (auto& p : sp->proxies)
+    if (p->object) sp->world->removeCollisionObject(p->object.get());
+  for (auto& b : sp->bodies) RemoveBodyFromWorld(b.get());
+  sp.reset();
+}
+
+// ---- queries ----
+
+bool PhysicsWorld::RayClosest(Vec3 origin, Vec3 dir, float maxDistance, bool triggers, const btCollisionObject* ignore,
+                              RaycastHit& hit) {
+  RayVisitor v(origin, dir, maxDistance, triggers);
+  v.ignore = ignore;
+  v.Run();
+  if (v.found) hit = v.best;
+  return v.found;
+}
+
+void PhysicsWorld::RayAll(Vec3 origin, Vec3 dir, float maxDistance, bool triggers, std::vector<RaycastHit>& out) {
+  RayVisitor v(origin, dir, maxDistance, triggers);
+  v.all = &out;
+  v.Run();
+  std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.collider->worldOrder() < b.collider->worldOrder();
+  });
+}
+
+std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, Vec3 pos, Quat rot, bool triggers) {
+  btCollisionObject probe;
+  probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+  probe.setWorldTransform(BtPose(pos, rot));
+  std::vector<Proxy*> found = OverlapsOf(&probe);
+  std::vector<Collider*> out;
+  for (Proxy* p : found)
+    if (triggers || !p->trigger) out.push_back(p->collider);
+  std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->worldOrder() < b->worldOrder(); });
+  return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 c, float r, bool triggers) {
+  State& s = S();
+  AabbCollector cands;
+  s.broadphase->aabbTest(ToBt(c - Vec3(r)), ToBt(c + Vec3(r)), cands);
+  std::vector<Collider*> out;
+  auto test = [&](Proxy* p) {
+    if (p->trigger && !triggers) return;
+    Vec3 d = p->geom.ClosestPoint(c) - c;
+    if (glm::dot(d, d) <= r * r) out.push_back(p->collider);
+  };
+  for (btCollisionObject* o : cands.objects) {
+    if (o->getUserIndex() == kKindProxy)
+      test(static_cast<Proxy*>(o->getUserPointer()));
+    else if (o->getUserIndex() == kKindBody)
+      for (Proxy* p : static_cast<Body*>(o->getUserPointer())->children) test(p);
+  }
+  std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->worldOrder() < b->worldOrder(); });
+  return out;
+}
+
+namespace {
+
+// What stops a character's capsule: solid colliders other than itself, met head-on.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  const btCollisionObject* self;
+  btVector3 dir;
+  SweepCallback(const btCollisionObject* s, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), self(s), dir((to - from).normalized()) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    return true;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) > -1e-4) return 1;  // moving away from it, or along it
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+  }
+};
+
+}  // namespace
+
+float PhysicsWorld::SweepCapsule(const Collider* self, float radius, float halfHeight, Vec3 from, Vec3 delta,
+                                 float skin, Vec3& normal) {
+  float len = glm::length(delta);
+  if (len < 1e-7f) return 1;
+  State& s = S();
+  btCapsuleShape shape(radius, 2 * halfHeight);
+  btTransform a = BtPose(from, Quat(1, 0, 0, 0)), b = BtPose(from + delta, Quat(1, 0, 0, 0));
+  const btCollisionObject* selfObj = self && self->proxy_ ? self->proxy_->object.get() : nullptr;
+  SweepCallback cb(selfObj, a.getOrigin(), b.getOrigin());
+  cb.m_collisionFilterGroup = kGroupAll;
+  cb.m_collisionFilterMask = kGroupAll;
+  s.world->convexSweepTest(&shape, a, b, cb, 0);
+  if (!cb.hasHit()) return 1;
+  normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+  float travel = std::max(0.0f, float(cb.m_closestHitFraction) * len - skin);
+  return travel / len;
+}
+
+Vec3 PhysicsWorld::Depenetrate(const Collider* self, float radius, float halfHeight, Vec3 pos) {
+  btCapsuleShape shape(radius, 2 * halfHeight);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  struct Push : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject *probe, *self;
+    btVector3 push{0, 0, 0};
+    float deepest = 0;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return o != self && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      float d = float(cp.getDistance());
+      if (d >= 0) return 0;
+      // The normal points from the second object to the first.
+      btVector3 n = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+      if (-d > deepest) {
+        deepest = -d;
+        push = n * -d;
+      }
+      return 0;
+    }
+  };
+  const btCollisionObject* selfObj = self && self->proxy_ ? self->proxy_->object.get() : nullptr;
+  for (int i = 0; i < 4; ++i) {
+    probe.setWorldTransform(BtPose(pos, Quat(1, 0, 0, 0)));
+    Push cb;
+    cb.probe = &probe;
+    cb.self = selfObj;
+    cb.m_collisionFilterGroup = kGroupAll;
+    cb.m_collisionFilterMask = kGroupAll;
+    S().world->contactTest(&probe, cb);
+    if (cb.deepest <= 1e-4f) break;
+    pos += FromBt(cb.push);
+  }
+  return pos;
+}
+
+// ---- wheels ----
+
+namespace {
+
+struct WheelState {
+  WheelCollider* wheel;
+  Body* body;
+  Vec3 anchor, up;
+  bool grounded;
+  RaycastHit hit;
+};
+
+}  // namespace
+
+// The wheels' suspension and tyre forces on their bodies, for the coming step.
+void PhysicsWorld::UpdateWheels(float dt) {
+  std::vector<WheelCollider*>& wheels = S().wheels;
+  {
+
+    std::vector<WheelState> states;
+    std::map<Body*, int> grounded;
+    for (WheelCollider* w : wheels) {
+      if (!w->isActiveAndEnabled()) continue;
+      Body* b = LiveBody(w->attachedRigidbody());
+      if (!b || !b->inWorld) {
+        w->grounded_ = false;
+        continue;
+      }
+      btRigidBody* r = b->rigid.get();
+      Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
+      WheelState st{w, b, w->transform()->TransformPoint(w->center), bodyRot * kUp, false, {}};
+      float reach = std::max(w->suspensionDistance, 0.0f) + std::max(w->radius, 0.0f);
+      st.grounded = PhysicsWorld::RayClosest(st.anchor, -st.up, reach, false, r, st.hit);
+      if (st.grounded) grounded[b]++;
+      states.push_back(st);
+    }
+    for (WheelState& st : states) {
+      WheelCollider* w = st.wheel;
+      btRigidBody* r = st.body->rigid.get();
+      Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
+      Quat steer = bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp);
+      float radius = std::max(w->radius, 1e-3f);
+      float travel = std::max(w->suspensionDistance, 0.0f);
+      float omega;  // radians per second about the axle
+      w->grounded_ = st.grounded;
+      if (st.grounded && !st.body->kinematic) {
+        float length = std::clamp(st.hit.distance - radius, 0.0f, travel);
+        float compression = travel - length;
+        float compressionSpeed = (compression - w->compression_) / dt;
+        w->compression_ = compression;
+        float load = std::max(0.0f, w->spring * compression + w->damper * compressionSpeed);
+        Vec3 n = st.hit.normal;
+        Vec3 fwd = steer * kForward;
+        fwd = fwd - n * glm::dot(fwd, n);
+        fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : steer * kForward;
+        Vec3 side = glm::normalize(glm::cross(n, fwd));
+        btVector3 com = r->getCenterOfMassPosition();
+        Vec3 contact = st.hit.point;
+        Vec3 v = FromBt(r->getVelocityInLocalPoint(ToBt(contact) - com));
+        float vf = glm::dot(v, fwd), vs = glm::dot(v, side);
+        // The share of the body's mass this wheel holds still within one step.
+        float share = st.body->mass / float(std::max(grounded[st.body], 1));
+        float stopForce = share * std::abs(vf) / dt;
+        float sign = vf > 0 ? 1.0f : (vf < 0 ? -1.0f : 0.0f);
+        float drive = w->motorTorque / radius;
+        float brake = -sign * std::min(std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load, stopForce);
+        float gripLong = std::max(w->forwardFriction, 0.0f) * load;
+        float gripSide = std::max(w->sidewaysFriction, 0.0f) * load;
+        float longForce = std::clamp(drive + brake, -gripLong, gripLong);
+        float sideForce = std::clamp(-vs * share / dt, -gripSide, gripSide);
+        // Tyre forces act near the centre of mass's height, so the car does not roll over.
+        Vec3 comV = FromBt(com);
+        Vec3 at = contact + st.up * (glm::dot(comV - contact, st.up) * 0.7f);
+        r->applyForce(ToBt(st.up * load), ToBt(st.anchor) - com);
+        r->applyForce(ToBt(fwd * longForce + side * sideForce), ToBt(at) - com);
+        r->activate(true);
+        omega = vf / radius;
+        w->center_ = st.anchor - st.up * length;
+        w->hit_.point = contact;
+        w->hit_.normal = n;
+        w->hit_.force = load;
+        w->hit_.collider = st.hit.collider;
+        w->hit_.forwardSlip = 0;
+        w->hit_.sidewaysSlip = std::abs(vf) + std::abs(vs) > 1e-3f ? vs / (std::abs(vf) + std::abs(vs)) : 0;
+      } else {
+        // In the air the wheel spins up under its motor, slows under brake and damping.
+        float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
+        omega = w->rpm_ * 2 * std::numbers::pi_v<float> / 60;
+        omega += w->motorTorque / inertia * dt;
+        float slow = (std::max(w->brakeTorque, 0.0f) + w->wheelDampingRate) / inertia * dt;
+        omega = std::abs(omega) <= slow ? 0 : omega - (omega > 0 ? slow : -slow);
+        w->compression_ = st.grounded ? travel - std::clamp(st.hit.distance - radius, 0.0f, travel) : 0;
+        w->center_ = st.anchor - st.up * (travel - w->compression_);
+        w->grounded_ = st.grounded;
+      }
+      w->rpm_ = omega * 60 / (2 * std::numbers::pi_v<float>);
+      w->spin_ = NormalizeAngle(w->spin_ + glm::degrees(omega * dt));
+      w->rotation_ = glm::normalize(steer * glm::angleAxis(glm::radians(w->spin_), kRight));
+    }
+  }
+}
+
+// ---- the frame loop and resets ----
+
+namespace {
+struct Registration {
+  Registration() {
+    AddSystem(Phase::FixedStep, "physics", [] { PhysicsWorld::Step(Time::fixedDeltaTime); });
+    AddResetHook([] {
+      PhysicsWorld::Reset();
+      Physics::gravity = Vec3(0, -9.81f, 0);
+    });
+  }
+} registration;
+}  // namespace
+
+}  // namespace engine

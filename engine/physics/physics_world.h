@@ -1,0 +1,103 @@
+#pragma once
+// The Bullet world behind colliders, bodies and wheels; only the physics module includes this.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+class Rigidbody;
+class WheelCollider;
+
+namespace physics_detail {
+
+struct Body;
+
+// A collider in the world: standalone (its own collision object, following its transform) or a
+// child shape of its body's compound.
+struct Proxy {
+  Collider* collider = nullptr;
+  Body* body = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // standalone only
+  ColliderGeometry geom;                      // as last synchronised
+  Mat4 lastMatrix{0};
+  bool placed = false;
+  bool trigger = false;
+  bool attachDirty = true;  // owner (standalone or which body) to be decided again
+  bool standalone() const { return object != nullptr; }
+};
+
+struct Body {
+  Rigidbody* rb = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rigid;
+  std::vector<Proxy*> children;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  Mat4 lastMatrix{0};
+  bool placed = false;
+  // Settings as last applied.
+  float mass = -1;
+  bool kinematic = false;
+  int constraints = -1;
+  // Velocities before the last step: a new contact's relative velocity is the one it hit with.
+  btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
+  bool hasMovePos = false, hasMoveRot = false;
+  Vec3 movePos{0};
+  Quat moveRot{1, 0, 0, 0};
+};
+
+}  // namespace physics_detail
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), float(v.z())); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+
+class PhysicsWorld {
+ public:
+  static void Add(Collider* c);
+  static void Remove(Collider* c);
+  static void Add(Rigidbody* rb);
+  static void Remove(Rigidbody* rb);
+  static void AddWheel(WheelCollider* w);
+  static void RemoveWheel(WheelCollider* w);
+
+  // Brings the world up to date with the scene: when `force`, or the first time in a frame or
+  // fixed step, or after colliders or bodies came or went.
+  static void Sync(bool force);
+  static void Step(float dt);
+
+  // The nearest hit along a ray, leaving out `ignore` (a body's compound) and, unless
+  // `triggers`, trigger volumes. maxDistance is finite.
+  static bool RayClosest(Vec3 origin, Vec3 dir, float maxDistance, bool triggers, const btCollisionObject* ignore,
+                         RaycastHit& hit);
+  static void RayAll(Vec3 origin, Vec3 dir, float maxDistance, bool triggers, std::vector<RaycastHit>& out);
+  static std::vector<Collider*> Overlap(const btCollisionShape& shape, Vec3 pos, Quat rot, bool triggers);
+  static std::vector<Collider*> OverlapSphere(Vec3 c, float r, bool triggers);
+
+  // Moves a capsule (upright, centre `from`) by `delta`, stopping short of what it meets.
+  // Returns the fraction travelled and the normal of what stopped it.
+  static float SweepCapsule(const Collider* self, float radius, float halfHeight, Vec3 from, Vec3 delta,
+                            float skin, Vec3& normal);
+  // Pushes an upright capsule at `pos` out of what it overlaps; returns the corrected centre.
+  static Vec3 Depenetrate(const Collider* self, float radius, float halfHeight, Vec3 pos);
+  // Re-reads one collider's placement now (after a character controller moved).
+  static void SyncOne(Collider* c);
+
+  static bool InWorld(const Collider* c) { return c->proxy_ != nullptr; }
+  static btRigidBody* RigidOf(const Rigidbody* rb);
+  static physics_detail::Body* BodyOf(const Rigidbody* rb);
+  static void Reset();
+
+ private:
+  static void UpdateWheels(float dt);
+};
+
+}  // namespace engine
