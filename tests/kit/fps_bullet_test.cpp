@@ -117,7 +117,9 @@ TEST_F(BulletTest, ZoneDealsTheBulletsDamageTimesItsMultiplier) {
     EXPECT_EQ(health->hp, c.hp);
     EXPECT_GT(health->distancedamage, 49.5f);
     EXPECT_LT(health->distancedamage, 50.0f);
-    if (c.body) EXPECT_EQ(CountNamed(c.body), 1);
+    if (c.body) {
+      EXPECT_EQ(CountNamed(c.body), 1);
+    }
     EXPECT_EQ(display->total, c.score);
   }
 }
