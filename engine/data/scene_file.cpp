@@ -36,6 +36,8 @@ std::filesystem::path Content::File(std::string_view contentPath) {
 namespace data {
 namespace {
 
+constexpr std::string_view kPrefabScheme = "prefab:";
+
 // Paths in a file: scene scope starts at the scene's roots, prefab scope below the prefab root.
 class FileContext : public LoadContext {
  public:
@@ -55,7 +57,12 @@ class FileContext : public LoadContext {
 
   void ResolveAll() {
     for (Deferred& d : deferred_) {
-      Object* found = Resolve(d.path);
+      Object* found;
+      try {
+        found = Resolve(d.path);
+      } catch (const ContentError& e) {
+        Fail(d.where, "reference \"" + d.path + "\": " + e.what());
+      }
       Object* value = found ? d.convert(found) : nullptr;
       if (!value) Fail(d.where, "reference \"" + d.path + "\" names no " + (found ? "object of the field's kind" : "object"));
       d.assign(value);
@@ -89,8 +96,11 @@ class FileContext : public LoadContext {
   }
 
   Object* Resolve(std::string_view path) const {
+    // "prefab:prefabs/blood" is a prefab's template, "prefab:prefabs/car:Rigidbody" a component on it.
+    bool prefab = path.starts_with(kPrefabScheme);
+    if (prefab) path.remove_prefix(kPrefabScheme.size());
     size_t colon = path.rfind(':');
-    GameObject* go = FindObject(path.substr(0, colon));
+    GameObject* go = prefab ? LoadPrefab(path.substr(0, colon)) : FindObject(path.substr(0, colon));
     if (!go || colon == std::string_view::npos) return go;
     return go->GetComponent(path.substr(colon + 1));
   }
@@ -314,6 +324,14 @@ GameObject* LoadPrefab(std::string_view contentPath) {
   auto& cache = Templates();
   if (auto it = cache.find(key); it != cache.end())
     if (GameObject* g = it->second.get()) return g;
+  // Prefabs may refer to other prefabs, never round in a circle.
+  static std::vector<std::string> loading;
+  if (std::find(loading.begin(), loading.end(), key) != loading.end())
+    throw ContentError(Content::File(key).string() + ": the prefab refers to itself through its references");
+  loading.push_back(key);
+  struct Pop {
+    ~Pop() { loading.pop_back(); }
+  } pop;
   const json& doc = PrefabDoc(key);
   std::string file = Content::File(key).string();
   FileContext ctx(file, World::templates());

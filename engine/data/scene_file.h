@@ -13,7 +13,9 @@
 //
 // Reference fields hold paths: "Canvas/FailPanel" (an object), "GameManager:GameStat" (a
 // component). In a scene a path starts at a root object; in a prefab it starts below the prefab's
-// root, and "." is the root itself. Errors name the file, the object path and the field.
+// root, and "." is the root itself. "prefab:prefabs/blood" is a prefab's template (what
+// Instantiate copies), "prefab:prefabs/car:Rigidbody" a component on it. Errors name the file,
+// the object path and the field.
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>

@@ -227,6 +227,21 @@ TEST_F(SceneTest, PrefabInstanceInASceneOverridesAndEdits) {
   EXPECT_EQ(JournalOf("turret.Awake").size(), 1u);
 }
 
+TEST_F(SceneTest, PrefabReferencesNameTheTemplateItself) {
+  GameObject* turret = engine::data::LoadPrefab("prefabs/turret");
+  GameObject* spawner = engine::data::LoadPrefab("prefabs/spawner");
+  EXPECT_EQ(spawner->GetComponent<SceneProbe>()->other.get(), turret);
+  GameObject* copy = engine::Instantiate(spawner);
+  EXPECT_EQ(copy->GetComponent<SceneProbe>()->other.get(), turret) << "a copy keeps pointing at the template";
+
+  try {
+    engine::data::LoadPrefab("prefabs/loop");
+    ADD_FAILURE() << "no ContentError";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("refers to itself"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(SceneTest, SceneFileErrorsNameTheFileTheObjectAndTheField) {
   struct Case {
     const char* file;
@@ -241,6 +256,7 @@ TEST_F(SceneTest, SceneFileErrorsNameTheFileTheObjectAndTheField) {
       {"bad/object_field.json", {"object_field.json", "\"Root/Lamp\"", "\"active\""}},
       {"bad/bad_instance.json", {"bad_instance.json", "\"T1\"", "\"count\""}},
       {"bad/missing_prefab.json", {"missing_prefab.json", "\"Root/Ghost\"", "\"prefab\"", "nothing"}},
+      {"bad/prefab_reference.json", {"prefab_reference.json", "\"Root\"", "\"other\"", "nothing.json"}},
       {"bad/invalid.json", {"invalid.json", "not valid JSON"}},
       {"bad/missing.json", {"missing.json", "cannot be read"}},
   };
