@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/enum_codec.h"
@@ -32,13 +33,13 @@ Placement ScreenPlacement() {
   return {size * 0.5f, {1, 1}, {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
 }
 
-Placement Resolve(const GameObject* go) {
+// The placement of `go` given its parent's.
+Placement Place(const GameObject* go, const Placement& p) {
   if (const Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
     float s = c->scaleFactor();
     Vec2 size(Screen::width() / s, Screen::height() / s);
     return {Vec2(Screen::width(), Screen::height()) * 0.5f, {s, s}, {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
   }
-  Placement p = go->parent() ? Resolve(go->parent()) : ScreenPlacement();
   const RectTransform* rt = go->GetComponent<RectTransform>();
   if (!rt) return p;
   Vec2 pmin = p.local.min(), psize = p.local.size();
@@ -53,6 +54,10 @@ Placement Resolve(const GameObject* go) {
   return out;
 }
 
+Placement Resolve(const GameObject* go) {
+  return Place(go, go->parent() ? Resolve(go->parent()) : ScreenPlacement());
+}
+
 Rect ToScreen(const Placement& p) {
   return Rect::MinMax(p.origin + p.scale * p.local.min(), p.origin + p.scale * p.local.max());
 }
@@ -64,6 +69,30 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 Rect WholeScreen() { return {0, 0, float(Screen::width()), float(Screen::height())}; }
+
+// Canvases that are on, in the order they came on.
+std::vector<Ref<Canvas>>& LiveCanvases() {
+  static std::vector<Ref<Canvas>> l;
+  return l;
+}
+[[maybe_unused]] const bool kReset = [] {
+  AddResetHook([] { LiveCanvases().clear(); });
+  return true;
+}();
+
+template <class T>
+const TypeInfo* Type() {
+  static const TypeInfo* t = TypeOf<T>();
+  return t;
+}
+
+// A component's class by its registered type (cheaper than a cast); classes never registered
+// fall back to a cast.
+template <class T>
+T* As(Component* c) {
+  if (const TypeInfo* t = c->type()) return t->IsA(*Type<T>()) ? static_cast<T*>(c) : nullptr;
+  return dynamic_cast<T*>(c);
+}
 
 }  // namespace
 
@@ -119,6 +148,11 @@ float Canvas::scaleFactor() const {
   return f > 0 ? f : 1.0f;
 }
 
+void Canvas::OnEnable() { LiveCanvases().emplace_back(this); }
+void Canvas::OnDisable() {
+  std::erase_if(LiveCanvases(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; });
+}
+
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.field("sortingOrder", &Canvas::sortingOrder)
       .field("overrideSorting", &Canvas::overrideSorting)
@@ -157,28 +191,35 @@ namespace ui {
 namespace {
 struct Walk {
   std::vector<UIDrawItem>& out;
-  void Visit(GameObject* go, int order, Rect clip) {
+  // Placements are handed down, so each object is placed once.
+  void Visit(GameObject* go, int order, Rect clip, const Placement& parent) {
     if (!go->activeInHierarchy()) return;
-    if (Canvas* c = go->GetComponent<Canvas>()) {
-      if (!c->enabled()) return;
-      if (c->overrideSorting) order = c->sortingOrder;
-    }
-    Rect rect;
-    bool hasRect = false;
-    if (Mask* m = go->GetComponent<Mask>(); m && m->enabled()) {
-      rect = ToScreen(Resolve(go));
-      hasRect = true;
-      clip = Intersect(clip, rect);
-    }
-    for (Graphic* g : go->GetComponents<Graphic>()) {
-      if (!g->enabled()) continue;
-      if (!hasRect) {
-        rect = ToScreen(Resolve(go));
-        hasRect = true;
+    size_t first = out.size();
+    bool masked = false;
+    for (const auto& comp : go->components()) {
+      Component* c = comp.get();
+      if (c->destroying()) continue;
+      if (Canvas* cv = As<Canvas>(c)) {
+        if (!cv->enabled()) {
+          out.resize(first);
+          return;
+        }
+        if (cv->overrideSorting) order = cv->sortingOrder;
+      } else if (Mask* m = As<Mask>(c)) {
+        masked |= m->enabled();
+      } else if (Graphic* g = As<Graphic>(c); g && g->enabled()) {
+        out.push_back({g, {}, order, clip});
       }
-      out.push_back({g, rect, order, clip});
     }
-    for (GameObject* child : go->children()) Visit(child, order, clip);
+    Placement here = Place(go, parent);
+    Rect rect = ToScreen(here);
+    if (masked) clip = Intersect(clip, rect);
+    for (size_t i = first; i < out.size(); ++i) {
+      out[i].rect = rect;
+      out[i].sortingOrder = order;
+      out[i].clip = clip;
+    }
+    for (GameObject* child : go->children()) Visit(child, order, clip, here);
   }
 };
 }  // namespace
@@ -186,11 +227,12 @@ struct Walk {
 std::vector<UIDrawItem> DrawList() {
   std::vector<UIDrawItem> out;
   Walk w{out};
-  GameObject::ForEachInScenes([&](GameObject* go) {
-    Canvas* c = go->GetComponent<Canvas>();
-    if (!c || !c->isRootCanvas() || !go->activeInHierarchy()) return;
-    w.Visit(go, c->sortingOrder, WholeScreen());
-  });
+  std::vector<Ref<Canvas>> live = LiveCanvases();
+  for (const Ref<Canvas>& r : live) {
+    Canvas* c = r.get();
+    if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas() || c->gameObject()->isTemplate()) continue;
+    w.Visit(c->gameObject(), c->sortingOrder, WholeScreen(), ScreenPlacement());
+  }
   std::stable_sort(out.begin(), out.end(),
                    [](const UIDrawItem& a, const UIDrawItem& b) { return a.sortingOrder < b.sortingOrder; });
   return out;

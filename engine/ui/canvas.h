@@ -58,6 +58,8 @@ class Canvas : public Behaviour {
   // Canvas units to screen pixels (from the CanvasScaler of the top-level canvas).
   float scaleFactor() const;
 
+  void OnEnable() override;
+  void OnDisable() override;
   static void Describe(TypeBuilder<Canvas>& t);
 };
 
@@ -90,7 +92,7 @@ struct UIDrawItem {
 
 namespace ui {
 // Every visible graphic of the open scenes, back to front: top-level canvases in sorting order
-// (scene order among equals), within a canvas in hierarchy order (later siblings in front),
+// (among equals, the one switched on first is drawn first: scene order for a loaded scene), within a canvas in hierarchy order (later siblings in front),
 // nested canvases that override sorting by their own order.
 std::vector<UIDrawItem> DrawList();
 // Visible: on an active object, enabled, below a chain of enabled canvases.

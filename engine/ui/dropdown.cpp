@@ -92,14 +92,12 @@ void Dropdown::Show() {
 }
 
 void Dropdown::Hide() {
-  if (GameObject* l = list_.get()) {
-    l->SetActive(false);
-    Destroy(l);
-  }
-  if (GameObject* b = blocker_.get()) {
-    b->SetActive(false);
-    Destroy(b);
-  }
+  // Switched off at once so it takes no more pointer events this frame.
+  for (GameObject* g : {list_.get(), blocker_.get()})
+    if (g && !g->destroying()) {
+      g->SetActive(false);
+      Destroy(g);
+    }
   list_.reset();
   blocker_.reset();
 }

@@ -55,6 +55,7 @@ const Font* Font::Get(std::string_view name, bool bold) {
       f.reset();
     } else {
       stbtt_GetFontVMetrics(&f->info_->font, &f->info_->ascent, &f->info_->descent, &f->info_->lineGap);
+      f->unitsToEm_ = stbtt_ScaleForMappingEmToPixels(&f->info_->font, 1.0f);
     }
   } else if (!bold) {
     LogError("font " + file.string() + " cannot be read");
@@ -66,20 +67,27 @@ const Font* Font::Get(std::string_view name, bool bold) {
 }
 
 float Font::Advance(uint32_t cp, float size) const {
-  int adv = 0, lsb = 0;
-  stbtt_GetCodepointHMetrics(&info_->font, int(cp), &adv, &lsb);
-  return adv * stbtt_ScaleForMappingEmToPixels(&info_->font, size);
+  auto it = advances_.find(cp);
+  if (it == advances_.end()) {
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&info_->font, int(cp), &adv, &lsb);
+    it = advances_.emplace(cp, adv).first;
+  }
+  return float(it->second) * unitsToEm_ * size;
 }
 
 float Font::Kerning(uint32_t a, uint32_t b, float size) const {
-  return stbtt_GetCodepointKernAdvance(&info_->font, int(a), int(b)) *
-         stbtt_ScaleForMappingEmToPixels(&info_->font, size);
+  uint64_t key = (uint64_t(a) << 32) | b;
+  auto it = kerning_.find(key);
+  if (it == kerning_.end()) it = kerning_.emplace(key, stbtt_GetCodepointKernAdvance(&info_->font, int(a), int(b))).first;
+  return float(it->second) * unitsToEm_ * size;
 }
 
-float Font::Ascent(float size) const { return info_->ascent * stbtt_ScaleForMappingEmToPixels(&info_->font, size); }
-float Font::Descent(float size) const { return info_->descent * stbtt_ScaleForMappingEmToPixels(&info_->font, size); }
+// Em mapping is linear in the size.
+float Font::Ascent(float size) const { return float(info_->ascent) * unitsToEm_ * size; }
+float Font::Descent(float size) const { return float(info_->descent) * unitsToEm_ * size; }
 float Font::LineHeight(float size) const {
-  return (info_->ascent - info_->descent + info_->lineGap) * stbtt_ScaleForMappingEmToPixels(&info_->font, size);
+  return float(info_->ascent - info_->descent + info_->lineGap) * unitsToEm_ * size;
 }
 
 float Font::LineWidth(std::string_view text, float size) const {

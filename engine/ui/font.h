@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -32,6 +33,10 @@ class Font {
   std::string name_;
   std::vector<unsigned char> data_;
   std::unique_ptr<Info> info_;
+  float unitsToEm_ = 0;  // font units to pixels at size 1
+  // In font units, filled as glyphs are asked for.
+  mutable std::unordered_map<uint32_t, int> advances_;
+  mutable std::unordered_map<uint64_t, int> kerning_;
 };
 
 }  // namespace engine

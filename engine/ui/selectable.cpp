@@ -22,6 +22,7 @@ SelectionState Selectable::currentSelectionState() const {
 void Selectable::ApplyState() {
   if (transition != Transition::ColorTint) return;
   Graphic* g = targetGraphic.get();
+  if (!g) g = GetComponent<Graphic>();
   if (!g) return;
   Color c = normalColor;
   switch (currentSelectionState()) {
