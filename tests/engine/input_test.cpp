@@ -5,6 +5,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+
+#include <SDL.h>
 
 using namespace engine;
 
@@ -178,6 +181,41 @@ TEST_F(InputTest, ResetForgetsEverything) {
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_FALSE(Input::HasButton("key"));
   EXPECT_EQ(Cursor::lockState, CursorLockMode::None);
+}
+
+TEST_F(InputTest, WindowEventsBecomeInput) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_BACKSPACE;
+  EXPECT_TRUE(InjectSdlEvent(e, 1280, 720));
+  e.key.repeat = 1;  // held key repeating: nothing new
+  InjectSdlEvent(e, 1280, 720);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 100;
+  m.motion.y = 20;  // from the top
+  InjectSdlEvent(m, 1280, 720);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_RIGHT;
+  InjectSdlEvent(b, 1280, 720);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.x = 0.5f;
+  f.tfinger.y = 0.25f;
+  InjectSdlEvent(f, 1280, 720);
+  SDL_Event other{};
+  other.type = SDL_WINDOWEVENT;
+  EXPECT_FALSE(InjectSdlEvent(other, 1280, 720));
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Backspace));
+  EXPECT_EQ(Input::inputString(), "\b");
+  EXPECT_EQ(Input::mousePosition(), Vec2(100, 700));
+  EXPECT_TRUE(Input::GetButton("Fire2"));
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(640, 540));
+  EXPECT_EQ(KeyFromSdl(SDLK_p), KeyCode::P);
+  EXPECT_EQ(KeyFromSdl(SDLK_F5), KeyCode::F5);
 }
 
 }  // namespace
