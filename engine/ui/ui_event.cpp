@@ -51,7 +51,19 @@ void GuardListener(const char* event, const std::function<void()>& fn) {
   }
 }
 
+void RemapObject(PersistentCall& c, GameObject* g, const CloneMap& m) {
+  if (auto it = m.find(g); it != m.end()) c.object = Ref<GameObject>(static_cast<GameObject*>(it->second));
+}
+
 void RunCall(const PersistentCall& call, const Value* dynamic, OpInfo::Arg dynamicKind, const char* event) {
+  if (GameObject* g = call.object.get()) {
+    bool on;
+    if (call.hasArgument) on = ArgBool(call.argument);
+    else if (dynamic && dynamicKind == OpInfo::Bool) on = ArgBool(*dynamic);
+    else return;
+    GuardListener(event, [&] { g->SetActive(on); });
+    return;
+  }
   Component* target = call.target.get();
   if (!target || !target->type()) return;
   const OpInfo* op = target->type()->FindOp(call.method);
@@ -84,8 +96,24 @@ void LoadCalls(std::vector<PersistentCall>& calls, const nlohmann::json& j, Load
     c.targetPath = e["target"].get<std::string>();
     c.method = e["method"].get<std::string>();
     size_t colon = c.targetPath.rfind(':');
+    if (colon == std::string::npos && c.method == "SetActive") {
+      // An object's own switch.
+      if (e.contains("arg")) {
+        if (!e["arg"].is_boolean()) throw ContentError(at + "\"arg\": SetActive takes true or false");
+        c.hasArgument = true;
+        c.argument = Value(e["arg"].get<bool>());
+      } else if (dynamicKind != OpInfo::Bool) {
+        throw ContentError(at + "SetActive needs \"arg\": true or false");
+      }
+      PersistentCall* slot = &c;
+      ctx.DeferReference(
+          c.targetPath, [slot](Object* o) { slot->object = Ref<GameObject>(static_cast<GameObject*>(o)); },
+          &PickForRef<GameObject>);
+      continue;
+    }
     if (colon == std::string::npos || colon + 1 == c.targetPath.size())
-      throw ContentError(at + "\"target\": \"" + c.targetPath + "\" must name a component as \"path:Class\"");
+      throw ContentError(at + "\"target\": \"" + c.targetPath +
+                         "\" must name a component as \"path:Class\" (an object takes only SetActive)");
     std::string cls = c.targetPath.substr(colon + 1);
     const TypeInfo* type = Registry::Find(cls);
     if (!type) throw ContentError(at + "\"target\": unknown class \"" + cls + "\"");

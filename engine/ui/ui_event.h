@@ -9,6 +9,7 @@
 // In a scene file a persistent call reads
 //   { "target": "GameManager:GameStat", "method": "FailFun2" }
 //   { "target": "MenuManager:GunSelection", "method": "CurrentWeaponClick", "arg": 3 }
+//   { "target": "Canvas/SettingPanel", "method": "SetActive", "arg": false }   (an object)
 // An unknown class or operation, a missing or mistyped argument, or an unknown key is an error
 // naming the file, the object and the field.
 #include <nlohmann/json_fwd.hpp>
@@ -24,8 +25,11 @@
 
 namespace engine {
 
+class GameObject;
+
 struct PersistentCall {
   Ref<Component> target;
+  Ref<GameObject> object;  // SetActive of an object instead of a component's operation
   std::string targetPath;  // as written: "path:Class"
   std::string method;
   bool hasArgument = false;
@@ -51,6 +55,7 @@ void RunCall(const PersistentCall& call, const Value* dynamic, OpInfo::Arg dynam
 void LoadCalls(std::vector<PersistentCall>& calls, const nlohmann::json& j, LoadContext& ctx,
                OpInfo::Arg dynamicKind);
 void GuardListener(const char* event, const std::function<void()>& fn);
+void RemapObject(PersistentCall& c, GameObject* g, const CloneMap& m);
 }  // namespace ui_detail
 
 template <class... A>
@@ -117,9 +122,11 @@ struct FieldCodec<UIEvent<A...>> {
   }
   static void Copy(UIEvent<A...>& d, const UIEvent<A...>& s, const CloneMap& m) {
     d.persistent = s.persistent;
-    for (PersistentCall& c : d.persistent)
+    for (PersistentCall& c : d.persistent) {
       if (Component* t = c.target.get())
         if (auto it = m.find(t); it != m.end()) c.target = Ref<Component>(static_cast<Component*>(it->second));
+      if (GameObject* g = c.object.get()) ui_detail::RemapObject(c, g, m);
+    }
   }
 };
 

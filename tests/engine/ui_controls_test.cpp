@@ -58,12 +58,15 @@ TEST_F(UIControls, SceneFileListenersCallNamedOperationsWithTheirArguments) {
   GameObject* rifle = GameObject::Find("Canvas/Rifle3");
   ASSERT_NE(rifle, nullptr);
   // The label has no raycast target, so a tap on the tile lands on the tile.
+  GameObject* music = GameObject::Find("Canvas/MusicSlider");
   ASSERT_TRUE(EventSystem::Tap(rifle));
   EXPECT_EQ(Calls(), (std::vector<std::string>{"CurrentWeaponClick 3", "Play", "Say Hunting Rifle"}));
+  EXPECT_FALSE(music->activeSelf());  // an object switched off by the button
 
   // The event's own value goes to an operation of its type; others are called without it.
   Calls().clear();
-  Slider* s = GameObject::Find("Canvas/MusicSlider")->GetComponent<Slider>();
+  music->SetActive(true);
+  Slider* s = music->GetComponent<Slider>();
   EXPECT_EQ(s->value(), 7);
   s->set_value(4.4f);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Volume 4", "Play"}));
@@ -99,6 +102,7 @@ TEST_F(UIControls, BadListenersAreErrorsNamingFileObjectAndField) {
       {R"({"target": "MenuManager:MenuProbe", "method": "Nope"})", "MenuProbe has no operation \"Nope\""},
       {R"({"target": "MenuManager:NoClass", "method": "Play"})", "unknown class \"NoClass\""},
       {R"({"target": "MenuManager", "method": "Play"})", "must name a component as \"path:Class\""},
+      {R"({"target": "MenuManager", "method": "SetActive"})", "SetActive needs \"arg\": true or false"},
       {R"({"target": "MenuManager:MenuProbe", "method": "CurrentWeaponClick"})", "needs \"arg\": a int"},
       {R"({"target": "MenuManager:MenuProbe", "method": "CurrentWeaponClick", "arg": "3"})", "expected an int"},
       {R"({"target": "MenuManager:MenuProbe", "method": "Play", "arg": 1})", "takes no argument"},

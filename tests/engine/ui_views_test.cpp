@@ -108,6 +108,10 @@ TEST_F(UIViews, DropdownOpensChoosesAndCloses) {
   EXPECT_EQ(ui::SetValue(d->gameObject(), 2), "Sound has no option 2.000000 (it has 2)");
   EXPECT_EQ(ui::ValueOf(d->gameObject()), 0.0f);
   EXPECT_EQ(seen, (std::vector<int>{1, 0}));
+
+  // Left open when the world goes away.
+  EventSystem::Tap(d->gameObject());
+  EXPECT_TRUE(d->expanded());
 }
 
 TEST_F(UIViews, InputFieldTakesTypedTextUntilTheEditEnds) {
