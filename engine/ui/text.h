@@ -16,6 +16,15 @@ enum class TextAnchor {
   LowerLeft, LowerCenter, LowerRight
 };
 
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+
+// One line of laid-out text: its runs, left to right, and its size in canvas units.
+struct TextLine {
+  std::vector<TextRun> runs;
+  float width = 0;
+  float height = 0;
+};
+
 class Text : public Graphic {
  public:
   Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
@@ -27,6 +36,7 @@ class Text : public Graphic {
   FontStyle fontStyle = FontStyle::Normal;
   TextAnchor alignment = TextAnchor::UpperLeft;
   float lineSpacing = 1;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
 
   // The styled runs to draw, markup removed (one run of the whole string without rich text).
   // Line breaks stay in the runs' text.
@@ -34,6 +44,12 @@ class Text : public Graphic {
   // Size of the text laid out without wrapping, in canvas units.
   float preferredWidth() const;
   float preferredHeight() const;
+  // The lines as drawn in a box `width` units wide: broken at line breaks and, with Wrap, before
+  // a word that would cross the box's edge (a word wider than the box gets a line of its own).
+  // Spaces at a wrap are dropped.
+  std::vector<TextLine> Layout(float width) const;
+  // Layout in its own rectangle's width.
+  std::vector<TextLine> Layout() const;
 
   static void Describe(TypeBuilder<Text>& t);
 };

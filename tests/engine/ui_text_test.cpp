@@ -1,6 +1,7 @@
 // Rich-text markup, and text measured with the game's font.
 #include <gtest/gtest.h>
 
+#include "engine/ui/font.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8.h"
@@ -102,6 +103,55 @@ TEST_F(TextMeasure, PreferredSizeFollowsRunsAndFont) {
   t->text = "one";
   EXPECT_NEAR(h3, 3 * t->preferredHeight(), 1e-3);
   EXPECT_TRUE(LogLines().empty()) << uitest::LogText();
+}
+
+TEST_F(TextMeasure, WrapsAtWordsAndKeepsStylesAcrossLines) {
+  GameObject* go = GameObject::Create("Briefing");
+  Text* t = go->AddComponent<Text>();
+  t->fontSize = 20;
+  t->text = "Eliminate the <color=orange> <b>hostage taker </b></color>, be careful!";
+  float box = 150;
+  std::vector<TextLine> lines = t->Layout(box);
+  ASSERT_GE(lines.size(), 3u);
+  std::string words;
+  bool boldTaker = false;
+  for (const TextLine& l : lines) {
+    EXPECT_LE(l.width, box);
+    EXPECT_GT(l.height, 20);
+    float w = 0;
+    for (const TextRun& r : l.runs) {
+      w += Font::Get("DejaVuSans", r.style.bold)->LineWidth(r.text, float(r.style.size));
+      if (r.text.find("taker") != std::string::npos) boldTaker = r.style.bold && r.style.color.g < 1;
+      words += r.text;
+    }
+    EXPECT_NEAR(l.width, w, 0.5f);  // kerning across runs is left out
+    words += "|";
+    EXPECT_FALSE(l.runs.empty() || l.runs.front().text.starts_with(" "));  // no line starts with a wrapped space
+  }
+  EXPECT_TRUE(boldTaker);
+  // Nothing but the spaces at the wraps is lost: the same words in the same order.
+  auto split = [](const std::string& s) {
+    std::vector<std::string> w(1);
+    for (char c : s)
+      if (c == ' ' || c == '|') {
+        if (!w.back().empty()) w.emplace_back();
+      } else {
+        w.back() += c;
+      }
+    if (w.back().empty()) w.pop_back();
+    return w;
+  };
+  EXPECT_EQ(split(words), split(StripRichText(t->text)));
+
+  // Without wrapping only line breaks end lines; a word wider than the box stands alone.
+  t->horizontalOverflow = HorizontalWrapMode::Overflow;
+  EXPECT_EQ(t->Layout(box).size(), 1u);
+  t->horizontalOverflow = HorizontalWrapMode::Wrap;
+  t->text = "a\nIntelligence b";
+  lines = t->Layout(30);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].runs[0].text, "Intelligence");
+  EXPECT_GT(lines[1].width, 30);
 }
 
 TEST_F(TextMeasure, MissingFontIsLoggedOnce) {
