@@ -247,8 +247,18 @@ void EventSystem::DragAt(Vec2 from, Vec2 to, int steps) {
   PointerUp(to);
 }
 
+void EventSystem::ScrollAt(Vec2 pos, Vec2 notches) {
+  PointerEventData d;
+  d.pointerId = kMousePointer;
+  d.position = pos;
+  d.scrollDelta = notches;
+  d.hit = Pick(pos, &d.overWorld);
+  ExecuteHierarchy<IScrollHandler>(d.hit, [&](IScrollHandler* h) { h->OnScroll(d); });
+}
+
 void EventSystem::Process() {
   if (!enabled) return;
+  if (Vec2 w = Input::mouseScrollDelta(); w != Vec2(0, 0)) ScrollAt(Input::mousePosition(), w);
   for (const Touch& t : Input::touches()) {
     switch (t.phase) {
       case TouchPhase::Began: PointerDown(t.position, t.fingerId); break;

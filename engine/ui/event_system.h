@@ -8,6 +8,7 @@
 // not it handles anything. When no UI element is hit, the world picker (a camera ray from
 // Camera::main()) may name a world object.
 //
+// The mouse wheel sends scroll events to what is under the mouse.
 // Events go to the hit object, or bubble up to the nearest parent with a handler: down when
 // pressed, up when released, click when released over the element that took the down, drag begin
 // (after the pointer moved dragThreshold pixels), drag, drag end; enter and exit as the pointer
@@ -33,6 +34,7 @@ struct PointerEventData {
   GameObject* pointerDrag = nullptr;   // what takes the drag
   bool dragging = false;
   bool overWorld = false;              // the hit is a world object, not a UI element
+  Vec2 scrollDelta{0, 0};              // wheel notches, for scroll events
 };
 
 class IPointerEnterHandler {
@@ -74,6 +76,12 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+// The mouse wheel over an element (desktop).
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& e) = 0;
 };
 // The selected object (an input field being edited) is the last pressed one that handles these.
 class ISelectHandler {
@@ -118,6 +126,8 @@ class EventSystem {
     PointerDown(screen);
     PointerUp(screen);
   }
+  // The wheel turned over a point: a scroll event to the nearest handler there.
+  static void ScrollAt(Vec2 screen, Vec2 notches);
   // Press at `from`, move to `to` in `steps` equal moves, release.
   static void DragAt(Vec2 from, Vec2 to, int steps = 10);
 

@@ -125,12 +125,21 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+  if (!content || dragging_) return;
+  Vec2 d = e.scrollDelta;
+  if (!vertical && d.x == 0) d.x = d.y;  // a plain wheel scrolls a sideways list
+  // The wheel turned up (away from you) shows what is further up: the content moves down.
+  MoveContentTo(content->anchoredPosition() + Vec2(-d.x, -d.y) * scrollSensitivity);
+}
+
 void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
   t.field("content", &ScrollRect::content)
       .field("viewport", &ScrollRect::viewport)
       .field("horizontal", &ScrollRect::horizontal)
       .field("vertical", &ScrollRect::vertical)
       .field("movementType", &ScrollRect::movementType)
+      .field("scrollSensitivity", &ScrollRect::scrollSensitivity)
       .field("horizontalScrollbar", &ScrollRect::horizontalScrollbar)
       .field("verticalScrollbar", &ScrollRect::verticalScrollbar)
       .field("onValueChanged", &ScrollRect::onValueChanged);

@@ -9,13 +9,18 @@ namespace engine {
 
 enum class MovementType { Unrestricted = 0, Clamped = 2 };
 
-class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public Behaviour,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;  // its own rectangle when empty
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Clamped;
+  float scrollSensitivity = 40;  // canvas units a wheel notch moves the content
   Ref<Scrollbar> horizontalScrollbar;
   Ref<Scrollbar> verticalScrollbar;
   UIEvent<> onValueChanged;  // after the content moved
@@ -33,6 +38,7 @@ class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandl
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  void OnScroll(PointerEventData& e) override;
 
   static void Describe(TypeBuilder<ScrollRect>& t);
 

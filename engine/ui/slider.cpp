@@ -190,8 +190,6 @@ void Scrollbar::OnPointerDown(PointerEventData& e) {
   }
 }
 
-void Scrollbar::OnBeginDrag(PointerEventData&) {}
-
 void Scrollbar::OnDrag(PointerEventData& e) {
   if (IsInteractable()) SetFromPointer(e.position);
 }

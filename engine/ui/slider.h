@@ -48,7 +48,7 @@ class Slider : public Selectable, public IDragHandler {
 
 // value 0 to 1 is where the handle is; size 0 to 1 how much of the track it covers;
 // numberOfSteps above 1 snaps the value to that many positions.
-class Scrollbar : public Selectable, public IDragHandler, public IBeginDragHandler {
+class Scrollbar : public Selectable, public IDragHandler {
  public:
   SliderDirection direction = SliderDirection::LeftToRight;
   Ref<RectTransform> handleRect;
@@ -63,7 +63,6 @@ class Scrollbar : public Selectable, public IDragHandler, public IBeginDragHandl
 
   void OnEnable() override;
   void OnPointerDown(PointerEventData& e) override;
-  void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
 
   static void Describe(TypeBuilder<Scrollbar>& t);

@@ -64,6 +64,13 @@ TEST_F(UIViews, DraggingAScrollViewMovesItsContentWithinBounds) {
   EXPECT_NEAR(content->anchoredPosition().y, 900, 1e-3);
   EXPECT_NEAR(sr->verticalNormalizedPosition(), 0, 1e-4);
 
+  // The wheel turned up two notches over the list brings it 80 units back.
+  Input::mouseAsTouch = false;
+  Input::InjectMouseMove(Px(0, 0) * 1.5f);
+  Input::InjectWheel({0, 2});
+  Step();
+  EXPECT_NEAR(content->anchoredPosition().y, 820, 1e-3);
+
   // The scroll bar moves the content back; then the row can be tapped again.
   bar->set_value(1);
   EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3);
