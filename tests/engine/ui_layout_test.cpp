@@ -3,6 +3,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -117,6 +118,46 @@ TEST_F(UILayout, FillAmountIsClampedAndShapesTheFill) {
   ExpectRect(bar->FilledRect(), {540, 350, 50, 20});
   bar->fillOrigin = 1;
   ExpectRect(bar->FilledRect(), {690, 350, 50, 20});
+}
+
+TEST_F(UILayout, GroupsPlaceTheirChildren) {
+  Canvas* c = uitest::MakeCanvas("Canvas");
+  // A level list: a grid that grows downwards from its top edge to hold every row.
+  RectTransform* content = uitest::MakeRect(c->gameObject(), "Content", {0, 360}, {600, 100});
+  content->pivot = {0.5f, 1};
+  std::vector<RectTransform*> cells;
+  for (int i = 0; i < 37; ++i) cells.push_back(uitest::MakeRect(content->gameObject(), "L" + std::to_string(i), {0, 0}, {5, 5}));
+  auto* grid = content->gameObject()->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {100, 80};
+  grid->spacing = {20, 20};
+  grid->padding = {10, 10, 10, 10};
+  grid->fitContent = true;
+  grid->Rebuild();
+  EXPECT_EQ(grid->columns(), 5);  // (580 + 20) / 120
+  ExpectRect(content->screenRect(), {340, 720 - 800, 600, 800});  // 8 rows; the top edge stays
+  // Cell 6: row 1, column 1.
+  ExpectRect(cells[6]->screenRect(), {340 + 10 + 120, 720 - 10 - 100 - 80, 100, 80});
+
+  // A hidden cell leaves no gap once the group has placed them again.
+  cells[0]->gameObject()->SetActive(false);
+  Step();
+  ExpectRect(cells[6]->screenRect(), {340 + 10, 720 - 10 - 100 - 80, 100, 80});
+  EXPECT_NEAR(content->screenRect().height, 800, 1e-3);  // 36 cells: still 8 rows
+  cells[1]->gameObject()->SetActive(false);
+  Step();
+  EXPECT_NEAR(content->screenRect().height, 700, 1e-3);  // 35 cells: 7 rows
+
+  // A column keeps each child's size, spacing them apart.
+  RectTransform* col = uitest::MakeRect(c->gameObject(), "Column", {0, 0}, {200, 400});
+  RectTransform* a = uitest::MakeRect(col->gameObject(), "A", {0, 0}, {50, 30});
+  RectTransform* b = uitest::MakeRect(col->gameObject(), "B", {0, 0}, {80, 60});
+  auto* v = col->gameObject()->AddComponent<VerticalLayoutGroup>();
+  v->spacing = 5;
+  v->padding = {4, 0, 8, 0};
+  v->Rebuild();
+  Rect top = col->screenRect();
+  ExpectRect(a->screenRect(), {top.x + 4, top.y + top.height - 8 - 30, 50, 30});
+  ExpectRect(b->screenRect(), {top.x + 4, top.y + top.height - 8 - 30 - 5 - 60, 80, 60});
 }
 
 }  // namespace
