@@ -33,25 +33,32 @@ Placement ScreenPlacement() {
   return {size * 0.5f, {1, 1}, {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
 }
 
-// The placement of `go` given its parent's.
-Placement Place(const GameObject* go, const Placement& p) {
-  if (const Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
-    float s = c->scaleFactor();
-    Vec2 size(Screen::width() / s, Screen::height() / s);
-    return {Vec2(Screen::width(), Screen::height()) * 0.5f, {s, s}, {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
-  }
-  const RectTransform* rt = go->GetComponent<RectTransform>();
-  if (!rt) return p;
+// A top-level canvas covers the screen.
+Placement RootPlacement(const Canvas* c) {
+  float s = c->scaleFactor();
+  Vec2 size(Screen::width() / s, Screen::height() / s);
+  return {Vec2(Screen::width(), Screen::height()) * 0.5f, {s, s}, {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
+}
+
+// A rectangle inside its parent's placement.
+Placement PlaceRect(const RectTransform* rt, const Placement& p) {
   Vec2 pmin = p.local.min(), psize = p.local.size();
   Vec2 amin = pmin + psize * rt->anchorMin, amax = pmin + psize * rt->anchorMax;
   Vec2 size = (amax - amin) + rt->sizeDelta;
   Vec2 pivotAt = amin + (amax - amin) * rt->pivot + rt->anchoredPosition();
-  Vec3 ls = go->transform()->localScale();
+  Vec3 ls = rt->gameObject()->transform()->localScale();
   Placement out;
   out.origin = p.origin + p.scale * pivotAt;
   out.scale = p.scale * Vec2(ls.x, ls.y);
   out.local = {-size.x * rt->pivot.x, -size.y * rt->pivot.y, size.x, size.y};
   return out;
+}
+
+// The placement of `go` given its parent's.
+Placement Place(const GameObject* go, const Placement& p) {
+  if (const Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) return RootPlacement(c);
+  const RectTransform* rt = go->GetComponent<RectTransform>();
+  return rt ? PlaceRect(rt, p) : p;
 }
 
 Placement Resolve(const GameObject* go) {
@@ -192,14 +199,19 @@ namespace {
 struct Walk {
   std::vector<UIDrawItem>& out;
   // Placements are handed down, so each object is placed once.
-  void Visit(GameObject* go, int order, Rect clip, const Placement& parent) {
+  void Visit(GameObject* go, int order, Rect clip, const Placement& parent, bool root) {
     if (!go->activeInHierarchy()) return;
     size_t first = out.size();
     bool masked = false;
+    const Canvas* canvas = nullptr;
+    const RectTransform* rt = nullptr;
     for (const auto& comp : go->components()) {
       Component* c = comp.get();
       if (c->destroying()) continue;
-      if (Canvas* cv = As<Canvas>(c)) {
+      if (auto* r = As<RectTransform>(c)) {
+        rt = r;
+      } else if (Canvas* cv = As<Canvas>(c)) {
+        canvas = cv;
         if (!cv->enabled()) {
           out.resize(first);
           return;
@@ -211,7 +223,7 @@ struct Walk {
         out.push_back({g, {}, order, clip});
       }
     }
-    Placement here = Place(go, parent);
+    Placement here = root && canvas ? RootPlacement(canvas) : rt ? PlaceRect(rt, parent) : parent;
     Rect rect = ToScreen(here);
     if (masked) clip = Intersect(clip, rect);
     for (size_t i = first; i < out.size(); ++i) {
@@ -219,7 +231,7 @@ struct Walk {
       out[i].sortingOrder = order;
       out[i].clip = clip;
     }
-    for (GameObject* child : go->children()) Visit(child, order, clip, here);
+    for (GameObject* child : go->children()) Visit(child, order, clip, here, false);
   }
 };
 }  // namespace
@@ -231,7 +243,7 @@ std::vector<UIDrawItem> DrawList() {
   for (const Ref<Canvas>& r : live) {
     Canvas* c = r.get();
     if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas() || c->gameObject()->isTemplate()) continue;
-    w.Visit(c->gameObject(), c->sortingOrder, WholeScreen(), ScreenPlacement());
+    w.Visit(c->gameObject(), c->sortingOrder, WholeScreen(), ScreenPlacement(), true);
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const UIDrawItem& a, const UIDrawItem& b) { return a.sortingOrder < b.sortingOrder; });
