@@ -14,7 +14,14 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/application.h"
+#include "engine/input/input.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/screen.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_driver.h"
 
 namespace sniper {
 
@@ -119,23 +126,12 @@ const std::map<std::string, std::string>& Unavailable() {
       {"level", "the gameplay scene"},
       {"remote-switch", "the remote ad switch"},
       {"ads", "the simulated ad network"},
-      {"memory", "the device services"},
       {"aim", "the player's rifle and view"},
-      {"fire", "the player's rifle"},
-      {"press", "input"},
-      {"release", "input"},
-      {"tap", "the UI event system"},
-      {"drag", "touch input"},
-      {"set", "the UI controls"},
-      {"type", "the UI input field"},
   };
   return m;
 }
 const std::map<std::string, std::string>& UnavailableChecks() {
-  static const std::map<std::string, std::string> m = {
-      {"interactable", "the UI controls"}, {"not-interactable", "the UI controls"}, {"text", "UI texts"},
-      {"value", "the UI controls"},        {"volume", "audio"},                     {"event", "the analytics sink"},
-  };
+  static const std::map<std::string, std::string> m = {};
   return m;
 }
 
@@ -157,7 +153,8 @@ std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
   auto need = [&](size_t n, const char* shape) -> std::string {
     return a.size() == n ? "" : std::string("expected: ") + shape;
   };
-  static const std::vector<std::string> pathChecks = {"active", "inactive", "gone", "shown", "hidden", "enabled", "disabled"};
+  static const std::vector<std::string> pathChecks = {"active", "inactive", "gone", "shown", "hidden", "enabled",
+                                                      "disabled", "interactable", "not-interactable"};
   if (std::find(pathChecks.begin(), pathChecks.end(), e.kind) != pathChecks.end()) {
     if (auto err = need(2, (e.kind + " PATH").c_str()); !err.empty()) return err;
     e.subject = a[1].text;
@@ -178,6 +175,17 @@ std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
     if (e.prefType == "string" && !e.value.quoted) return "expected a quoted text, got " + e.value.text;
     return {};
   }
+  if (e.kind == "text" || e.kind == "value") {
+    if (auto err = need(4, (e.kind + " PATH OP VALUE").c_str()); !err.empty()) return err;
+    e.subject = a[1].text;
+    if (auto err = CheckPath(a[1]); !err.empty()) return err;
+    if (!ParseOp(a[2], e.op, e.kind == "text")) return "bad comparison \"" + a[2].text + "\"";
+    e.value = a[3];
+    double d;
+    if (e.kind == "text" && !e.value.quoted) return "expected a quoted text, got " + e.value.text;
+    if (e.kind == "value" && !ParseDouble(e.value, d)) return "expected a number, got \"" + e.value.text + "\"";
+    return {};
+  }
   if (e.kind == "field" || e.kind == "count") {
     if (auto err = need(4, (e.kind + " PATH OP VALUE").c_str()); !err.empty()) return err;
     e.subject = a[1].text;
@@ -193,14 +201,14 @@ std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
       return "expected a number, true, false, null or a quoted text, got " + e.value.text;
     return {};
   }
-  if (e.kind == "timescale") {
-    if (auto err = need(3, "timescale OP NUMBER"); !err.empty()) return err;
+  if (e.kind == "timescale" || e.kind == "volume") {
+    if (auto err = need(3, (e.kind + " OP NUMBER").c_str()); !err.empty()) return err;
     if (!ParseOp(a[1], e.op, false)) return "bad comparison \"" + a[1].text + "\"";
     e.value = a[2];
     double d;
     return ParseDouble(e.value, d) ? "" : "expected a number, got \"" + e.value.text + "\"";
   }
-  if (e.kind == "log" || e.kind == "no-log" || e.kind == "scene") {
+  if (e.kind == "log" || e.kind == "no-log" || e.kind == "scene" || e.kind == "event") {
     if (auto err = need(2, (e.kind + " \"TEXT\"").c_str()); !err.empty()) return err;
     if (!a[1].quoted) return "expected a quoted text, got " + a[1].text;
     e.subject = a[1].text;
@@ -270,6 +278,26 @@ ParseResult ParseScenario(const std::string& text) {
         for (const auto& b : engine::SceneManager::buildList()) known |= b.name == a[0].text;
         if (!known) err = "no scene \"" + a[0].text + "\" in the build";
       }
+    } else if (c.name == "fire") {
+      if (!a.empty()) err = "fire takes nothing";
+    } else if (c.name == "press" || c.name == "release") {
+      if (a.size() != 1) err = "expected: " + c.name + " NAME";
+    } else if (c.name == "tap") {
+      err = a.size() != 1 ? "expected: tap PATH" : CheckPath(a[0]);
+    } else if (c.name == "drag") {
+      if (a.size() != 2 || !ParseDouble(a[0], d) || !ParseDouble(a[1], d)) err = "expected: drag DX DY (pixels)";
+    } else if (c.name == "set") {
+      if (a.size() != 2 || !ParseDouble(a[1], d))
+        err = "expected: set PATH NUMBER";
+      else
+        err = CheckPath(a[0]);
+    } else if (c.name == "type") {
+      if (a.size() != 2 || !a[1].quoted)
+        err = "expected: type PATH \"TEXT\"";
+      else
+        err = CheckPath(a[0]);
+    } else if (c.name == "memory") {
+      if (a.size() != 1 || !ParseInt(a[0], n) || n <= 0 || n > INT32_MAX) err = "expected: memory MB (a whole number above 0)";
     } else if (c.name == "wait") {
       if (a.size() != 1 || !ParseDouble(a[0], d) || d < 0) err = "expected: wait SECONDS (a number, 0 or more)";
     } else if (c.name == "frames") {
@@ -321,6 +349,15 @@ struct Check {
   std::string found;
   std::string wrong;  // the file is wrong
 };
+
+// The object a path names for a UI check: a field's object or component, else the path's object.
+engine::GameObject* UiObject(const Resolved& r) {
+  if (!r.isValue) return r.go;
+  engine::Object* o = r.value.object();
+  if (auto* go = dynamic_cast<engine::GameObject*>(o)) return go;
+  if (auto* comp = dynamic_cast<engine::Component*>(o)) return comp->gameObject();
+  return nullptr;
+}
 
 Value TokenValue(const Token& t) {
   if (t.quoted) return Value(t.text);
@@ -401,6 +438,14 @@ Check Evaluate(const Expectation& e) {
     return Compare(got, e.op, TokenValue(e.value));
   }
   if (k == "timescale") return Compare(Value(engine::Time::timeScale), e.op, TokenValue(e.value));
+  if (k == "volume") return Compare(Value(engine::AudioListener::volume), e.op, TokenValue(e.value));
+  if (k == "event") {
+    c.held = engine::Analytics::Find(e.subject) != nullptr;
+    std::string seen;
+    for (const auto& ev : engine::Analytics::Events()) seen += (seen.empty() ? "\"" : ", \"") + ev.name + "\"";
+    c.found = seen.empty() ? "no events" : seen;
+    return c;
+  }
   if (k == "log" || k == "no-log") {
     bool seen = engine::LogContains(e.subject);
     c.held = k == "log" ? seen : !seen;
@@ -434,6 +479,13 @@ Check Evaluate(const Expectation& e) {
     }
     return Compare(r.value, e.op, TokenValue(e.value));
   }
+  if (r.isValue && (k == "text" || k == "value")) {
+    if (!r.value.object()) {
+      c.found = r.value.isNull() ? "the field is empty" : "the field holds " + r.value.ToString();
+      return c;
+    }
+    r.go = UiObject(r);
+  }
   bool present = r.found() && r.go && !r.go->destroying();
   if (k == "gone") {
     c.held = !present;
@@ -455,6 +507,28 @@ Check Evaluate(const Expectation& e) {
     c.held = (k == "shown") == on;
     c.found = on ? "shown" : "hidden";
     return c;
+  }
+  if (k == "interactable" || k == "not-interactable") {
+    std::optional<bool> on = engine::ui::Interactable(r.go);
+    c.held = on && (k == "interactable") == *on;
+    c.found = !on ? "no UI control" : *on ? "interactable" : "not interactable";
+    return c;
+  }
+  if (k == "text") {
+    std::optional<std::string> text = engine::ui::TextOf(UiObject(r));
+    if (!text) {
+      c.found = "no text";
+      return c;
+    }
+    return Compare(Value(*text), e.op, TokenValue(e.value));
+  }
+  if (k == "value") {
+    std::optional<float> v = engine::ui::ValueOf(UiObject(r));
+    if (!v) {
+      c.found = "no slider, scroll bar, drop-down, toggle or image";
+      return c;
+    }
+    return Compare(Value(*v), e.op, TokenValue(e.value));
   }
   // enabled / disabled: the component named, or the object's canvas, camera, button or collider.
   engine::Component* comp = r.comp;
@@ -504,6 +578,41 @@ class Runner {
       }
       return {};
     }
+    if (c.name == "fire") {
+      engine::Input::InjectButton("Fire1", true);
+      Frames(1);
+      engine::Input::InjectButton("Fire1", false);
+      return {};
+    }
+    if (c.name == "press" || c.name == "release") {
+      bool down = c.name == "press";
+      if (auto key = engine::Input::KeyFromName(a[0].text))
+        engine::Input::InjectKey(*key, down);
+      else
+        engine::Input::InjectButton(a[0].text, down);
+      return {};
+    }
+    if (c.name == "drag") {
+      // A finger from the screen centre, moving evenly over half a second.
+      constexpr int kSteps = 30;
+      engine::Vec2 at(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+      engine::Vec2 step(float(TokenValue(a[0]).number()) / kSteps, float(TokenValue(a[1]).number()) / kSteps);
+      engine::Input::InjectTouch(0, engine::TouchPhase::Began, at);
+      Frames(1);
+      for (int i = 0; i < kSteps; ++i) {
+        at += step;
+        engine::Input::InjectTouch(0, engine::TouchPhase::Moved, at);
+        Frames(1);
+      }
+      engine::Input::InjectTouch(0, engine::TouchPhase::Ended, at);
+      Frames(1);
+      return {};
+    }
+    if (c.name == "tap" || c.name == "set" || c.name == "type") return Operate(c);
+    if (c.name == "memory") {
+      engine::SystemInfo::SetSystemMemorySize(std::get<int>(TokenValue(a[0]).v));
+      return {};
+    }
     if (c.name == "wait") {
       Frames(std::llround(TokenValue(a[0]).number() * 60.0));
       return {};
@@ -530,6 +639,26 @@ class Runner {
   }
 
  private:
+  // tap, set and type: a UI control operated the way a player would.
+  Outcome Operate(const Command& c) {
+    const auto& a = c.args;
+    PathExpr p;
+    ParsePath(a[0].text, p);
+    Resolved r = Resolve(p);
+    if (!r.wrong.empty()) return {2, r.wrong};
+    engine::GameObject* go = r.found() ? UiObject(r) : nullptr;
+    if (!go || go->destroying()) return {1, "cannot " + c.name + " " + a[0].text + ": " + (r.missing.empty() ? "nothing there" : r.missing)};
+    std::string why;
+    if (c.name == "tap")
+      engine::EventSystem::Tap(go, &why);
+    else if (c.name == "set")
+      why = engine::ui::SetValue(go, float(TokenValue(a[1]).number()));
+    else
+      why = engine::ui::TypeInto(go, a[1].text);
+    if (!why.empty()) return {1, "cannot " + c.name + " " + a[0].text + ": " + why};
+    return {};
+  }
+
   Outcome Call(const Command& c) {
     const auto& a = c.args;
     PathExpr p;

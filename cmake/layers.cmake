@@ -25,12 +25,15 @@ endfunction()
 # object file of the layers, not only the ones something refers to.
 function(sniper_link_layers target)
   target_link_libraries(${target} PRIVATE game)
+  # One option: CMake folds repeated identical options, so separate --whole-archive pairs per
+  # layer would lose all but the first.
+  set(archives "")
   foreach(layer game kit engine)
     get_target_property(kind ${layer} TYPE)
     if(kind STREQUAL "STATIC_LIBRARY")
-      target_link_options(${target} PRIVATE
-        "LINKER:--whole-archive" "$<TARGET_FILE:${layer}>" "LINKER:--no-whole-archive")
+      string(APPEND archives " $<TARGET_FILE:${layer}>")
       add_dependencies(${target} ${layer})
     endif()
   endforeach()
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive${archives} -Wl,--no-whole-archive")
 endfunction()

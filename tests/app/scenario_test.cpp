@@ -12,6 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
 
 namespace {
 
@@ -112,7 +114,13 @@ TEST_F(ScenarioTest, ParseErrorsNameTheLineAndReason) {
       {"wait 1.5", ""},
       {"until active \"GameManager\" within 5", ""},
       {"expect field \"@ScnProbe.Var1\" >= 2", ""},
-      {"expect text \"A\" contains \"b\"", "not available yet"},
+      {"expect text \"A\" contains \"b\"", ""},
+      {"expect text \"A\" == b", "quoted text"},
+      {"expect value \"A\" contains 1", "bad comparison"},
+      {"memory 0", "memory MB"},
+      {"drag 10", "drag DX DY"},
+      {"set \"A\" high", "set PATH NUMBER"},
+      {"type \"A\" Ann", "type PATH"},
       {"call \"GameManager:ScnProbe\" Add 3", ""},
       {"pref string UserName \"Guest\"", ""},
       {"jump 3", "unknown command \"jump\""},
@@ -134,7 +142,7 @@ TEST_F(ScenarioTest, ParseErrorsNameTheLineAndReason) {
       {"until active \"A\" within never", "seconds after \"within\""},
       {"expect wobbly \"A\"", "unknown check"},
       {"level 0", "not available yet"},
-      {"fire", "not available yet"},
+      {"aim \"tag:floor1\"", "not available yet"},
       {"expect \"open", "not closed"},
       {"call \"A\" \"Op\"", "a name, not a text"},
   };
@@ -193,6 +201,65 @@ until field "@ScnProbe.count" == 9 within 1
 expect timescale == 1
 )");
   EXPECT_EQ(code, 0) << transcript_;
+}
+
+TEST_F(ScenarioTest, PlayerActionsGoThroughTheUiAndInput) {
+  int code = Run(R"(
+scene "Menu"
+expect text "Canvas/Title" == "<b>Ready</b>"
+expect text "GameManager:ScnProbe.panel" contains "Ready"
+expect interactable "Canvas/Play"
+expect not-interactable "Canvas/Locked"
+tap "Canvas/Play"
+expect field "@ScnProbe.count" == 1
+set "Canvas/Volume" 6.4
+expect value "Canvas/Volume" == 6
+expect field "@ScnProbe.count" == 2
+type "Canvas/Name" "Ann"
+expect text "Canvas/Name" == "Ann"
+expect log "probe says Ann"
+memory 512
+expect volume == 1
+press "Jump"
+frames 1
+release "Jump"
+press "P"
+frames 1
+release "P"
+fire
+frames 1
+drag 120 -40
+)");
+  EXPECT_EQ(code, 0) << transcript_;
+  EXPECT_EQ(SystemInfo::systemMemorySize(), 512);
+
+  // Refused actions say why.
+  struct Case {
+    const char* body;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"tap \"Canvas/Locked\"", "not interactable"},
+      {"tap \"Canvas/Under\"", "Cover"},
+      {"tap \"Canvas/Nothing\"", "cannot tap"},
+      {"expect event \"level_start\"", "no events"},
+      {"expect text \"Canvas/Play\" == \"x\"", "no text"},
+  };
+  for (const Case& c : cases) {
+    ResetAll();
+    SetLogEcho(false);
+    EXPECT_EQ(Run(std::string("scene \"Menu\"\n") + c.body), 1) << c.body << "\n" << transcript_;
+    EXPECT_NE(transcript_.find(c.says), std::string::npos) << c.body << "\n" << transcript_;
+  }
+  EXPECT_EQ(Run("scene \"Menu\"\ntap \"Canvas/Play\"\nexpect field \"@ScnProbe.count\" == 2"), 1);
+}
+
+TEST_F(ScenarioTest, InputReachesTheGameFrameByFrame) {
+  Run("scene \"Menu\"\npress \"Fire1\"\nframes 1");
+  EXPECT_TRUE(Input::GetButton("Fire1"));
+  Run("release \"Fire1\"\nframes 1");
+  EXPECT_FALSE(Input::GetButton("Fire1"));
+  EXPECT_TRUE(Input::GetButtonUp("Fire1"));
 }
 
 TEST_F(ScenarioTest, FailuresStopWithTheLineAndWhatWasFound) {
