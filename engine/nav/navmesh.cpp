@@ -78,23 +78,11 @@ bool FindNearest(Vec3 p, Vec3 halfExtents, Nearest* out, LiveMesh* only) {
 
 // ---- NavMeshSurface ----
 
-nav::BuildSettings NavMeshSurface::settings() const {
-  nav::BuildSettings s;
-  s.agentRadius = agentRadius;
-  s.agentHeight = agentHeight;
-  s.agentMaxClimb = agentMaxClimb;
-  s.agentMaxSlope = agentMaxSlope;
-  s.cellSize = cellSize;
-  s.cellHeight = cellHeight;
-  s.tileSize = tileSize;
-  return s;
-}
-
 bool NavMeshSurface::BuildNavMesh() {
   const std::string who = "NavMeshSurface \"" + name() + "\"";
   nav::BuildStats st;
   std::string error;
-  nav::MeshPtr mesh = nav::Build(nav::CollectStatic(gameObject()), settings(), &st, &error);
+  nav::MeshPtr mesh = nav::Build(nav::CollectStatic(gameObject()), *this, &st, &error);
   uint32_t id = mesh ? nav::AddMesh(std::move(mesh)) : 0;
   if (!id) {
     if (error.empty()) error = "cannot set up queries";

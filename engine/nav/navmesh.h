@@ -15,15 +15,9 @@
 
 namespace engine {
 
-class NavMeshSurface : public Component {
+// The bake settings are the surface's own fields (agentRadius, cellSize ...).
+class NavMeshSurface : public Component, public nav::BuildSettings {
  public:
-  float agentRadius = 0.4f;
-  float agentHeight = 1.8f;
-  float agentMaxClimb = 0.4f;
-  float agentMaxSlope = 45.0f;  // degrees
-  float cellSize = 0.2f;
-  float cellHeight = 0.1f;
-  int tileSize = 64;  // cells
 
   // Bakes the subtree now, replacing this surface's mesh. On failure (bad settings) the error is
   // logged, the previous mesh stays and the result is false.
@@ -40,7 +34,6 @@ class NavMeshSurface : public Component {
   static void Describe(TypeBuilder<NavMeshSurface>& t);
 
  private:
-  nav::BuildSettings settings() const;
   uint32_t meshId_ = 0;
   nav::BuildStats stats_;
 };
