@@ -38,6 +38,10 @@ std::function<GameObject*(const Ray&)>& Picker() {
   static std::function<GameObject*(const Ray&)> p;
   return p;
 }
+std::function<GameObject*(const Ray&)>& DefaultPicker() {
+  static std::function<GameObject*(const Ray&)> p;
+  return p;
+}
 
 bool HandlerLive(const Component* c) {
   if (c->destroying()) return false;
@@ -133,14 +137,25 @@ bool IsUnder(const GameObject* g, const GameObject* ancestor) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  AddResetHook([] { S() = State{}; EventSystem::enabled = true; EventSystem::dragThreshold = 10; });
+  AddResetHook([] {
+    S() = State{};
+    EventSystem::enabled = true;
+    EventSystem::dragThreshold = 10;
+    Picker() = DefaultPicker();
+  });
   Input::AddFrameListener([] { EventSystem::Process(); });
   return true;
 }();
 
 }  // namespace
 
-void EventSystem::SetWorldPicker(std::function<GameObject*(const Ray&)> picker) { Picker() = std::move(picker); }
+void EventSystem::SetWorldPicker(std::function<GameObject*(const Ray&)> picker) {
+  Picker() = picker ? std::move(picker) : DefaultPicker();
+}
+void EventSystem::SetDefaultWorldPicker(std::function<GameObject*(const Ray&)> picker) {
+  DefaultPicker() = picker;
+  Picker() = std::move(picker);
+}
 
 GameObject* EventSystem::RaycastUI(Vec2 p) {
   std::vector<UIDrawItem> items = ui::DrawList();

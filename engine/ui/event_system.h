@@ -103,8 +103,10 @@ class EventSystem {
   static constexpr int kScriptedPointer = -100;
   static constexpr int kMousePointer = -1;
 
-  // Names the world object a camera ray meets (null for none); set once physics is there.
+  // Names the world object a camera ray meets (null for none). Physics installs the default (the
+  // nearest collider's object); a picker set here replaces it until ResetAll or until null is set.
   static void SetWorldPicker(std::function<GameObject*(const Ray&)> picker);
+  static void SetDefaultWorldPicker(std::function<GameObject*(const Ray&)> picker);
 
   // The front-most raycast-target UI element at a screen point, or null.
   static GameObject* RaycastUI(Vec2 screen);

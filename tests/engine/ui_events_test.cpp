@@ -300,3 +300,34 @@ namespace engine {
 ENGINE_REGISTER(PointerRecorder, Behaviour);
 ENGINE_REGISTER(PressRecorder, Behaviour);
 }
+
+namespace {
+TEST_F(UIEvents, TheDefaultPickerIsTheNearestColliderAlongTheRay) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->set_tag("MainCamera");
+  camGo->AddComponent<Camera>();
+  auto box = [](const char* name, float z) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->set_position({0, 0, z});
+    g->AddComponent<BoxCollider>();
+    g->AddComponent<PointerRecorder>();
+    return g;
+  };
+  box("Far", 20);
+  GameObject* near = box("Near", 10);
+  Step();  // the colliders enter the world
+  EventSystem::TapAt({640, 360});
+  EXPECT_EQ(Only("Click"), std::vector<std::string>{"Near.Click"});
+
+  // A picker of one's own replaces it until null is set again.
+  EventSystem::SetWorldPicker([](const Ray&) -> GameObject* { return nullptr; });
+  Events().clear();
+  EventSystem::TapAt({640, 360});
+  EXPECT_TRUE(Events().empty());
+  EventSystem::SetWorldPicker(nullptr);
+  near->GetComponent<BoxCollider>()->set_enabled(false);
+  Step();
+  EventSystem::TapAt({640, 360});
+  EXPECT_EQ(Only("Click"), std::vector<std::string>{"Far.Click"});
+}
+}  // namespace
