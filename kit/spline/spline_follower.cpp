@@ -59,7 +59,10 @@ void SplineFollower::set_distance(float metres) {
 
 SplinePath* SplineFollower::ResolvePath() const {
   if (SplinePath* p = path.get()) return p;
-  return gameObject() ? gameObject()->GetComponentInParent<SplinePath>() : nullptr;
+  if (SplinePath* p = found_.get()) return p;
+  SplinePath* p = gameObject() ? gameObject()->GetComponentInParent<SplinePath>() : nullptr;
+  found_ = p;
+  return p;
 }
 
 engine::GameObject* SplineFollower::ResolveTarget() const {
@@ -80,9 +83,10 @@ bool SplineFollower::running() const {
 void SplineFollower::Advance(float dt) {
   SplinePath* p = ResolvePath();
   if (!p) return;
-  float len = p->length();
+  const SplineCurve& curve = p->curve();  // brought up to date once for this step
+  float len = curve.length();
   if (len <= 0) {
-    Place();
+    PlaceOn(curve);
     return;
   }
   float d = position_ * len;
@@ -118,7 +122,7 @@ void SplineFollower::Advance(float dt) {
   }
   d = std::clamp(d, 0.0f, len);
   position_ = d / len;
-  Place();
+  PlaceOn(curve);
   // Copies: a callback may change the lists.
   if (reachedEnd)
     for (auto cb : std::vector(onEndReached)) cb(*this);
@@ -127,13 +131,17 @@ void SplineFollower::Advance(float dt) {
 }
 
 void SplineFollower::Place() {
-  SplinePath* p = ResolvePath();
+  if (SplinePath* p = ResolvePath()) PlaceOn(p->curve());
+}
+
+void SplineFollower::PlaceOn(const SplineCurve& curve) {
   engine::GameObject* t = ResolveTarget();
-  if (!p || !t) return;
-  float d = position_ * p->length();
+  if (!t) return;
+  float d = position_ * curve.length();
   engine::Transform* tr = t->transform();
-  tr->set_position(p->PointAtDistance(d));
-  if (faceDirection) tr->set_rotation(engine::LookRotation(p->TangentAtDistance(d)) * engine::Euler(rotationOffset));
+  tr->set_position(curve.PointAtDistance(d));
+  if (faceDirection)
+    tr->set_rotation(engine::LookRotation(curve.TangentAtDistance(d)) * engine::Euler(rotationOffset));
 }
 
 void SplineFollower::OnEnable() {

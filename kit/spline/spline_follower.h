@@ -73,8 +73,10 @@ class SplineFollower : public engine::Component {
   static void Describe(engine::TypeBuilder<SplineFollower>& t);
 
  private:
+  void PlaceOn(const SplineCurve& curve);
   float position_ = 0;
   bool registered_ = false;
+  mutable engine::Ref<SplinePath> found_;  // the path found on this object or a parent
 };
 
 }  // namespace kit

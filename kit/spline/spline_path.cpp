@@ -13,18 +13,6 @@ using engine::Vec3;
 namespace {
 // Knot spacing of a centripetal spline: the square root of the chord, kept away from zero.
 float Knot(Vec3 a, Vec3 b) { return std::max(std::sqrt(glm::length(b - a)), 1e-4f); }
-
-// Barry-Goldman pyramid for the span p1..p2 at local u.
-Vec3 CentripetalCatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float u) {
-  float t0 = 0, t1 = t0 + Knot(p0, p1), t2 = t1 + Knot(p1, p2), t3 = t2 + Knot(p2, p3);
-  float t = t1 + (t2 - t1) * u;
-  Vec3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
-  Vec3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
-  Vec3 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
-  Vec3 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
-  Vec3 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
-  return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
-}
 }  // namespace
 
 void SplineCurve::Build(const std::vector<Vec3>& points, bool closed) {
@@ -35,7 +23,17 @@ void SplineCurve::Build(const std::vector<Vec3>& points, bool closed) {
   closed_ = closed && pts_.size() > 2;
   dist_.clear();
   param_.clear();
+  spans_.clear();
   int segs = segmentCount();
+  // Each span p1..p2 of the centripetal spline is the cubic Hermite curve whose end tangents
+  // come from the knot spacing of p0..p3 (the same curve as the Barry-Goldman pyramid).
+  for (int s = 0; s < segs; ++s) {
+    Vec3 p0 = Control(s - 1), p1 = Control(s), p2 = Control(s + 1), p3 = Control(s + 2);
+    float d01 = Knot(p0, p1), d12 = Knot(p1, p2), d23 = Knot(p2, p3);
+    Vec3 m1 = ((p1 - p0) / d01 - (p2 - p0) / (d01 + d12) + (p2 - p1) / d12) * d12;
+    Vec3 m2 = ((p2 - p1) / d12 - (p3 - p1) / (d12 + d23) + (p3 - p2) / d23) * d12;
+    spans_.push_back({2.0f * p1 - 2.0f * p2 + m1 + m2, -3.0f * p1 + 3.0f * p2 - 2.0f * m1 - m2, m1, p1});
+  }
   if (segs == 0) {
     dist_.push_back(0);
     param_.push_back(0);
@@ -45,9 +43,9 @@ void SplineCurve::Build(const std::vector<Vec3>& points, bool closed) {
   param_.push_back(0);
   Vec3 prev = Evaluate(0);
   for (int s = 0; s < segs; ++s) {
-    // Finer sampling on longer spans: about ten samples a metre, at least 16 a span.
+    // Finer sampling on longer spans: about five samples a metre, at least 16 a span.
     float chord = glm::length(Control(s + 1) - Control(s));
-    int n = std::clamp(int(std::ceil(chord * 10)), 16, 2048);
+    int n = std::clamp(int(std::ceil(chord * 5)), 16, 2048);
     for (int k = 1; k <= n; ++k) {
       float param = float(s) + float(k) / float(n);
       Vec3 p = Evaluate(param);
@@ -72,14 +70,27 @@ Vec3 SplineCurve::Control(int i) const {
   return pts_[size_t(i)];
 }
 
-Vec3 SplineCurve::Evaluate(float param) const {
-  if (pts_.empty()) return Vec3(0);
-  int segs = segmentCount();
-  if (segs == 0) return pts_[0];
+const SplineCurve::Span& SplineCurve::SpanAt(float param, float& u) const {
+  int segs = int(spans_.size());
   param = std::clamp(param, 0.0f, float(segs));
   int s = std::min(int(std::floor(param)), segs - 1);
-  float u = param - float(s);
-  return CentripetalCatmullRom(Control(s - 1), Control(s), Control(s + 1), Control(s + 2), u);
+  u = param - float(s);
+  return spans_[size_t(s)];
+}
+
+Vec3 SplineCurve::Evaluate(float param) const {
+  if (pts_.empty()) return Vec3(0);
+  if (spans_.empty()) return pts_[0];
+  float u;
+  const Span& sp = SpanAt(param, u);
+  return ((sp.a * u + sp.b) * u + sp.c) * u + sp.d;
+}
+
+Vec3 SplineCurve::Derivative(float param) const {
+  if (spans_.empty()) return Vec3(0);
+  float u;
+  const Span& sp = SpanAt(param, u);
+  return (3.0f * sp.a * u + 2.0f * sp.b) * u + sp.c;
 }
 
 float SplineCurve::WrapDistance(float d) const {
@@ -108,18 +119,14 @@ float SplineCurve::ParamAtDistance(float d) const {
 Vec3 SplineCurve::PointAtDistance(float d) const { return Evaluate(ParamAtDistance(d)); }
 
 Vec3 SplineCurve::TangentAtDistance(float d) const {
-  float len = length();
-  if (len <= 0) return engine::kForward;
-  // A short chord around the point, kept inside an open curve.
-  float h = std::min(0.01f, len * 0.001f);
-  float a = d - h, b = d + h;
-  if (!closed_) {
-    d = std::clamp(d, 0.0f, len);
-    a = std::max(0.0f, d - h);
-    b = std::min(len, d + h);
-  }
-  Vec3 t = PointAtDistance(b) - PointAtDistance(a);
+  if (length() <= 0) return engine::kForward;
+  Vec3 t = Derivative(ParamAtDistance(d));
   float l = glm::length(t);
+  if (l > 1e-6f) return t / l;
+  // A cusp where the curve stops for an instant: the chord across it.
+  float h = std::min(0.01f, length() * 0.001f);
+  t = PointAtDistance(d + h) - PointAtDistance(d - h);
+  l = glm::length(t);
   return l > 0 ? t / l : engine::kForward;
 }
 
@@ -127,20 +134,27 @@ Vec3 SplineCurve::TangentAtDistance(float d) const {
 
 std::vector<Vec3> SplinePath::WorldPoints() const {
   std::vector<Vec3> out;
-  const engine::Transform* t = transform();
-  if (points.empty()) {
-    for (engine::GameObject* c : gameObject()->children()) out.push_back(c->transform()->position());
-  } else {
-    for (Vec3 p : points) out.push_back(t->TransformPoint(p));
-  }
+  WorldPoints(out);
   return out;
 }
 
+void SplinePath::WorldPoints(std::vector<Vec3>& out) const {
+  out.clear();
+  const engine::Transform* t = transform();
+  engine::Mat4 m = t->localToWorldMatrix();
+  if (points.empty()) {
+    for (engine::GameObject* c : gameObject()->children())
+      out.push_back(Vec3(m * engine::Vec4(c->transform()->localPosition(), 1)));
+  } else {
+    for (Vec3 p : points) out.push_back(Vec3(m * engine::Vec4(p, 1)));
+  }
+}
+
 const SplineCurve& SplinePath::curve() const {
-  std::vector<Vec3> pts = WorldPoints();
-  if (!valid_ || pts != built_ || closed != builtClosed_) {
-    curve_.Build(pts, closed);
-    built_ = std::move(pts);
+  WorldPoints(scratch_);
+  if (!valid_ || scratch_ != built_ || closed != builtClosed_) {
+    curve_.Build(scratch_, closed);
+    built_.swap(scratch_);
     builtClosed_ = closed;
     valid_ = true;
     ++builds_;

@@ -31,13 +31,21 @@ class SplineCurve {
   engine::Vec3 TangentAtDistance(float d) const;
   // At a curve parameter: segment index + local 0..1.
   engine::Vec3 Evaluate(float param) const;
+  // Derivative with respect to the parameter.
+  engine::Vec3 Derivative(float param) const;
 
  private:
+  // One span as a cubic in its local parameter u: ((a u + b) u + c) u + d.
+  struct Span {
+    engine::Vec3 a, b, c, d;
+  };
   float ParamAtDistance(float d) const;
   float WrapDistance(float d) const;
   engine::Vec3 Control(int i) const;
+  const Span& SpanAt(float param, float& u) const;
 
   std::vector<engine::Vec3> pts_;
+  std::vector<Span> spans_;
   bool closed_ = false;
   // Arc-length table: cumulative distance at each sample and the curve parameter there.
   std::vector<float> dist_;
@@ -55,6 +63,7 @@ class SplinePath : public engine::Component {
   bool usesChildren() const { return points.empty(); }
   // Waypoints in world space, in order.
   std::vector<engine::Vec3> WorldPoints() const;
+  void WorldPoints(std::vector<engine::Vec3>& out) const;
 
   float length() const;
   // At a fraction 0..1 of the length (world space).
@@ -71,7 +80,7 @@ class SplinePath : public engine::Component {
 
  private:
   mutable SplineCurve curve_;
-  mutable std::vector<engine::Vec3> built_;
+  mutable std::vector<engine::Vec3> built_, scratch_;
   mutable bool builtClosed_ = false;
   mutable bool valid_ = false;
   mutable int builds_ = 0;

@@ -1,5 +1,7 @@
 #include "kit/tween/tween.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -747,3 +749,11 @@ void Tween::AdvanceAll(float scaledDelta, float unscaledDelta) {
 }
 
 }  // namespace kit
+
+namespace engine {
+Value FieldCodec<kit::Tween>::Get(const kit::Tween& t) { return t.IsActive() ? Value(int(t.id())) : Value(); }
+void FieldCodec<kit::Tween>::Load(kit::Tween& f, const nlohmann::json& j, LoadContext&) {
+  if (!j.is_null()) throw ContentError("a tween handle can only be null in a file, got " + j.dump());
+  f = kit::Tween();
+}
+}  // namespace engine

@@ -26,6 +26,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/reflect.h"
 #include "kit/tween/ease.h"
 
 namespace engine {
@@ -156,3 +157,14 @@ class Tween {
 };
 
 }  // namespace kit
+
+namespace engine {
+// A tween handle as a component field: reads as its id while the tween lives, null after; a file
+// may only leave it empty, and a clone starts without one.
+template <>
+struct FieldCodec<kit::Tween> {
+  static Value Get(const kit::Tween& t);
+  static void Load(kit::Tween& f, const nlohmann::json& j, LoadContext&);
+  static void Copy(kit::Tween& d, const kit::Tween&, const CloneMap&) { d = kit::Tween(); }
+};
+}  // namespace engine

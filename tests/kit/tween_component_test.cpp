@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
@@ -182,6 +184,23 @@ TEST_F(TweenComponentTest, AlphaAndColourGoThroughTheTargetsColourOnUnscaledTime
   int warnings = 0;
   for (const std::string& l : engine::LogLines()) warnings += l.find("no colour") != std::string::npos;
   EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(TweenComponentTest, ColourAdaptersComeBeforeReflectedFields) {
+  GameObject* go = GameObject::Create("Image");
+  auto* probe = go->AddComponent<TweenProbe>();
+  engine::Color tint{1, 1, 1, 1};
+  kit::AddColorAdapter([&](engine::Component* c, std::string_view field) -> std::optional<kit::ColorAccessor> {
+    if (c != probe || field != "color") return std::nullopt;
+    return kit::ColorAccessor{[&] { return tint; }, [&](engine::Color x) { tint = x; }};
+  });
+  auto a = kit::FindColor(go);
+  ASSERT_TRUE(a);
+  a->set({0, 0, 0, 0.25f});
+  EXPECT_EQ(tint.a, 0.25f);
+  EXPECT_EQ(probe->color.a, 1.0f);
+  EXPECT_FALSE(kit::FindColor(go, "TweenProbe", "colour"));
+  EXPECT_FALSE(kit::FindColor(go, "NoSuchClass"));
 }
 
 TEST_F(TweenComponentTest, APulseThatSwitchesItselfOffReplaysEachTimeItIsSwitchedOn) {

@@ -375,6 +375,21 @@ TEST_F(TweenTest, TweensOfADestroyedTargetDieQuietly) {
   EXPECT_EQ(b->transform()->position(), Vec3(1, 0, 0));
 }
 
+TEST_F(TweenTest, AHandleFieldReadsTheLiveTweenOnly) {
+  struct Holder {
+    Tween t;
+  } h;
+  using Codec = engine::FieldCodec<Tween>;
+  EXPECT_TRUE(Codec::Get(h.t).isNull());
+  h.t = Value(1, 0.1f);
+  EXPECT_EQ(Codec::Get(h.t).number(), double(h.t.id()));
+  Frames(10);
+  EXPECT_TRUE(Codec::Get(h.t).isNull()) << "completed and gone";
+  Tween copy;
+  Codec::Copy(copy, Value(1, 1), {});
+  EXPECT_FALSE(copy.IsActive()) << "a clone does not share the tween";
+}
+
 TEST_F(TweenTest, AThrowingSetterIsLoggedAndEndsItsTween) {
   Tween bad = Tween::To([] { return 0.0f; }, [](float) { throw std::runtime_error("setter broke"); }, 1.0f, 1);
   Tween good = Value(1, 1);
