@@ -124,10 +124,16 @@ void SplineFollower::Advance(float dt) {
   position_ = d / len;
   PlaceOn(curve);
   // Copies: a callback may change the lists.
-  if (reachedEnd)
+  if (reachedEnd) {
     for (auto cb : std::vector(onEndReached)) cb(*this);
-  if (reachedStart)
+    CallAll(onEnd);
+  }
+  if (reachedStart) {
     for (auto cb : std::vector(onBeginningReached)) cb(*this);
+    CallAll(onBeginning);
+  }
+  if (deactivateWhenStopped && endBehaviour == EndBehaviour::Stop && (reachedEnd || reachedStart))
+    if (SplinePath* still = ResolvePath()) still->gameObject()->SetActive(false);
 }
 
 void SplineFollower::Place() {
@@ -169,6 +175,9 @@ void SplineFollower::Describe(engine::TypeBuilder<SplineFollower>& t) {
       .field("rotationOffset", &SplineFollower::rotationOffset)
       .field("faceDirection", &SplineFollower::faceDirection)
       .field("follow", &SplineFollower::follow)
+      .field("onEnd", &SplineFollower::onEnd)
+      .field("onBeginning", &SplineFollower::onBeginning)
+      .field("deactivateWhenStopped", &SplineFollower::deactivateWhenStopped)
       .property("position", &SplineFollower::position, &SplineFollower::set_position)
       .op("Reverse", &SplineFollower::Reverse);
 }

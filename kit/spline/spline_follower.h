@@ -20,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 #include "kit/spline/spline_path.h"
+#include "kit/tween/op_call.h"
 
 namespace kit {
 
@@ -39,9 +40,15 @@ class SplineFollower : public engine::Component {
   bool follow = true;         // false: holds still (the position may still be written)
 
   // Called after the follower arrives at the end (position 1) or the start (position 0) while
-  // moving: at each stop, loop and bounce.
+  // moving: at each stop, loop and bounce. The code callbacks run first, then the named
+  // operations of the scene file (`onEnd`, `onBeginning`).
   std::vector<std::function<void(SplineFollower&)>> onEndReached;
   std::vector<std::function<void(SplineFollower&)>> onBeginningReached;
+  std::vector<OpCall> onEnd;
+  std::vector<OpCall> onBeginning;
+  // Switches the path object off when the follower stops at an end (end behaviour Stop), so
+  // scripts watching the path's activation learn that the walk is over.
+  bool deactivateWhenStopped = false;
 
   // Fraction 0..1 of the path length. Writing it moves the carried object there at once; the
   // direction is kept.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -12,34 +13,16 @@ namespace kit {
 using engine::Color;
 using engine::Vec3;
 
-// ---- operation calls ----
-
-bool OpCall::Call() const {
-  engine::GameObject* go = target.get();
-  if (!go || op.empty()) return false;
-  const engine::TypeInfo* only = component.empty() ? nullptr : engine::Registry::Find(component);
-  if (!component.empty() && !only) return false;
-  for (const auto& c : go->components()) {
-    if (c->destroying() || !c->type()) continue;
-    if (only && !c->type()->IsA(*only)) continue;
-    const engine::OpInfo* o = c->type()->FindOp(op);
-    if (!o) continue;
-    try {
-      o->call(c.get(), arg);
-    } catch (const std::exception& e) {
-      engine::LogError(fmt::format("{} on {}: {}", op, go->name(), e.what()));
-    }
-    return true;
-  }
-  return false;
-}
-
 // ---- colours ----
 
 namespace {
 
-std::vector<ColorAdapter>& Adapters() {
-  static std::vector<ColorAdapter> list;
+struct AdapterEntry {
+  int id;
+  ColorAdapter fn;
+};
+std::vector<AdapterEntry>& Adapters() {
+  static std::vector<AdapterEntry> list;
   return list;
 }
 
@@ -83,7 +66,16 @@ std::optional<ColorAccessor> Reflected(engine::Component* comp, std::string_view
 
 }  // namespace
 
-void AddColorAdapter(ColorAdapter adapter) { Adapters().push_back(std::move(adapter)); }
+int AddColorAdapter(ColorAdapter adapter) {
+  static int next = 1;
+  Adapters().push_back({next, std::move(adapter)});
+  return next++;
+}
+
+void RemoveColorAdapter(int id) {
+  auto& a = Adapters();
+  a.erase(std::remove_if(a.begin(), a.end(), [id](const AdapterEntry& e) { return e.id == id; }), a.end());
+}
 
 std::optional<ColorAccessor> FindColor(engine::GameObject* go, std::string_view component, std::string_view field) {
   if (!go) return std::nullopt;
@@ -92,8 +84,8 @@ std::optional<ColorAccessor> FindColor(engine::GameObject* go, std::string_view 
   for (const auto& c : go->components()) {
     if (c->destroying()) continue;
     if (only && !(c->type() && c->type()->IsA(*only))) continue;
-    for (const ColorAdapter& ad : Adapters())
-      if (auto a = ad(c.get(), field)) return a;
+    for (const AdapterEntry& ad : Adapters())
+      if (auto a = ad.fn(c.get(), field)) return a;
     if (auto a = Reflected(c.get(), field)) return a;
   }
   return std::nullopt;
@@ -158,7 +150,7 @@ void TweenComponent::Sample(float f) {
 void TweenComponent::Finished() {
   for (auto fn : std::vector(finished))
     if (fn) fn();
-  for (const OpCall& c : std::vector(onFinished)) c.Call();
+  CallAll(onFinished);
   if (disableWhenFinished) set_enabled(false);
 }
 
@@ -325,40 +317,6 @@ void FieldCodec<kit::Ease>::Load(kit::Ease& f, const nlohmann::json& j, LoadCont
 Value FieldCodec<kit::LoopType>::Get(const kit::LoopType& v) { return kLoopNames[int(v)]; }
 void FieldCodec<kit::LoopType>::Load(kit::LoopType& f, const nlohmann::json& j, LoadContext&) {
   LoadNamed(f, j, kLoopNames, "loop type");
-}
-
-Value FieldCodec<kit::OpCall>::Get(const kit::OpCall& v) {
-  return Value::List{Value(static_cast<Object*>(v.target.get())), v.component, v.op, v.arg};
-}
-
-void FieldCodec<kit::OpCall>::Load(kit::OpCall& f, const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_object()) throw ContentError("an operation call is an object {\"target\", \"op\"}, got " + j.dump());
-  f = kit::OpCall{};
-  for (const auto& [key, val] : j.items()) {
-    if (key == "target") {
-      FieldCodec<Ref<GameObject>>::Load(f.target, val, ctx);
-    } else if (key == "component") {
-      f.component = LoadContext::String(val);
-    } else if (key == "op") {
-      f.op = LoadContext::String(val);
-    } else if (key == "arg") {
-      if (val.is_boolean()) f.arg = Value(val.get<bool>());
-      else if (val.is_number_integer()) f.arg = Value(val.get<int>());
-      else if (val.is_number()) f.arg = Value(val.get<float>());
-      else if (val.is_string()) f.arg = Value(val.get<std::string>());
-      else throw ContentError("an operation's argument is a number, bool or string, got " + val.dump());
-    } else {
-      throw ContentError("unknown key \"" + key + "\" in an operation call");
-    }
-  }
-  if (f.op.empty()) throw ContentError("an operation call needs \"op\"");
-}
-
-void FieldCodec<kit::OpCall>::Copy(kit::OpCall& d, const kit::OpCall& s, const CloneMap& m) {
-  d.component = s.component;
-  d.op = s.op;
-  d.arg = s.arg;
-  FieldCodec<Ref<GameObject>>::Copy(d.target, s.target, m);
 }
 
 }  // namespace engine

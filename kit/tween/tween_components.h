@@ -29,20 +29,10 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
+#include "kit/tween/op_call.h"
 #include "kit/tween/tween.h"
 
 namespace kit {
-
-// A call of a named operation on a scene object. With `component` empty the first component of
-// the object that offers the operation is called. A missing object or operation does nothing.
-struct OpCall {
-  engine::Ref<engine::GameObject> target;
-  std::string component;
-  std::string op;
-  engine::Value arg;  // none, or an int, float, bool or string
-  // False when nothing was called.
-  bool Call() const;
-};
 
 // How a colour on a component is read and written.
 struct ColorAccessor {
@@ -52,7 +42,9 @@ struct ColorAccessor {
 // Adapters for components whose colour is not a reflected Color field: each returns the
 // accessor for a component it knows, or nothing. Tried in the order added, before reflection.
 using ColorAdapter = std::function<std::optional<ColorAccessor>(engine::Component*, std::string_view field)>;
-void AddColorAdapter(ColorAdapter adapter);
+// Returns an id for RemoveColorAdapter.
+int AddColorAdapter(ColorAdapter adapter);
+void RemoveColorAdapter(int id);
 // The colour named `field` on a component of `go` (of class `component` when not empty).
 // The accessor holds the component by reference: once it is gone, reads give white and writes do
 // nothing.
@@ -173,7 +165,7 @@ class TweenAlpha : public TweenColorBase {
 }  // namespace kit
 
 namespace engine {
-// Eases and loop types by name; operation calls as objects.
+// Eases and loop types by name.
 template <>
 struct FieldCodec<kit::Ease> : PlainCodec<kit::Ease> {
   static Value Get(const kit::Ease& v);
@@ -183,11 +175,5 @@ template <>
 struct FieldCodec<kit::LoopType> : PlainCodec<kit::LoopType> {
   static Value Get(const kit::LoopType& v);
   static void Load(kit::LoopType& f, const nlohmann::json& j, LoadContext&);
-};
-template <>
-struct FieldCodec<kit::OpCall> {
-  static Value Get(const kit::OpCall& v);
-  static void Load(kit::OpCall& f, const nlohmann::json& j, LoadContext& ctx);
-  static void Copy(kit::OpCall& d, const kit::OpCall& s, const CloneMap& m);
 };
 }  // namespace engine

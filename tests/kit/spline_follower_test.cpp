@@ -24,6 +24,18 @@ using kit::SplinePath;
 
 namespace {
 
+// Counts the operations a follower calls.
+class SplineProbe : public engine::Behaviour {
+ public:
+  int ends = 0, starts = 0;
+  void AtEnd() { ++ends; }
+  void AtStart() { ++starts; }
+  static void Describe(engine::TypeBuilder<SplineProbe>& t) {
+    t.op("AtEnd", &SplineProbe::AtEnd).op("AtStart", &SplineProbe::AtStart);
+  }
+};
+ENGINE_REGISTER(SplineProbe, engine::Behaviour);
+
 constexpr double kFrame = 1.0 / 60.0;
 
 void Frames(int n) {
@@ -326,6 +338,32 @@ TEST_F(SplineTest, SceneFileFollowersTurnBackAndRunToTheStart) {
   const engine::TypeInfo* t = f->type();
   EXPECT_EQ(engine::ArgString(t->FindField("endBehaviour")->get(f)), "Stop");
   EXPECT_EQ(t->FindField("position")->get(f).number(), 0.0);
+}
+
+// A walk that ends by switching its path off, which a level script watches for.
+TEST_F(SplineTest, SceneFileEndCallsAndAPathThatSwitchesItselfOffAtTheEnd) {
+  nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
+      {"name": "Script", "components": [{"type": "SplineProbe"}]},
+      {"name": "Dog"},
+      {"name": "DogPath", "components": [
+        {"type": "SplinePath", "fields": {"points": [[0,0,0], [3,0,0]]}},
+        {"type": "SplineFollower", "fields": {"target": "Dog", "speed": 3, "endBehaviour": "PingPong",
+            "onEnd": [{"target": "Script", "op": "AtEnd"}],
+            "onBeginning": [{"target": "Script", "component": "SplineProbe", "op": "AtStart"}]}}]}]})");
+  engine::data::BuildScene(doc, "dog.json", engine::SceneManager::CreateScene("Dog"));
+  auto* probe = GameObject::Find("Script")->GetComponent<SplineProbe>();
+  GameObject* path = GameObject::Find("DogPath");
+  auto* f = path->GetComponent<SplineFollower>();
+  Frames(61 + 60 + 30);  // to the end, back to the start, half way again
+  EXPECT_EQ(probe->ends, 1);
+  EXPECT_EQ(probe->starts, 1);
+  EXPECT_TRUE(path->activeSelf());
+  f->endBehaviour = EndBehaviour::Stop;
+  f->deactivateWhenStopped = true;
+  Frames(40);
+  EXPECT_EQ(probe->ends, 2);
+  EXPECT_FALSE(path->activeSelf());
+  ExpectNear(GameObject::Find("Dog")->transform()->position(), {3, 0, 0});
 }
 
 TEST_F(SplineTest, BadEndBehaviourInASceneFileNamesTheField) {

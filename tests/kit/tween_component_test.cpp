@@ -190,7 +190,7 @@ TEST_F(TweenComponentTest, ColourAdaptersComeBeforeReflectedFields) {
   GameObject* go = GameObject::Create("Image");
   auto* probe = go->AddComponent<TweenProbe>();
   engine::Color tint{1, 1, 1, 1};
-  kit::AddColorAdapter([&](engine::Component* c, std::string_view field) -> std::optional<kit::ColorAccessor> {
+  int adapter = kit::AddColorAdapter([&](engine::Component* c, std::string_view field) -> std::optional<kit::ColorAccessor> {
     if (c != probe || field != "color") return std::nullopt;
     return kit::ColorAccessor{[&] { return tint; }, [&](engine::Color x) { tint = x; }};
   });
@@ -201,6 +201,9 @@ TEST_F(TweenComponentTest, ColourAdaptersComeBeforeReflectedFields) {
   EXPECT_EQ(probe->color.a, 1.0f);
   EXPECT_FALSE(kit::FindColor(go, "TweenProbe", "colour"));
   EXPECT_FALSE(kit::FindColor(go, "NoSuchClass"));
+  kit::RemoveColorAdapter(adapter);
+  kit::FindColor(go)->set({0, 0, 0, 0.5f});
+  EXPECT_EQ(probe->color.a, 0.5f) << "reflected field once the adapter is gone";
 }
 
 TEST_F(TweenComponentTest, APulseThatSwitchesItselfOffReplaysEachTimeItIsSwitchedOn) {
