@@ -126,7 +126,9 @@ void TweenComponent::PlayForward() {
 }
 
 void TweenComponent::PlayReverse() {
-  if (!tween_.IsActive()) {
+  // Reverse from the very start would go nowhere: it runs from the end instead (a tween that has
+  // not played yet, or one just switched on again).
+  if (!tween_.IsActive() || tween_.Elapsed() <= 0) {
     Build();
     tween_.Goto(loops > 0 ? duration * float(loops) : duration);
   }

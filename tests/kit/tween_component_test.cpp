@@ -140,6 +140,17 @@ TEST_F(TweenComponentTest, ADoorOpensForwardsAndClosesInReverseByName) {
   EXPECT_EQ(lid->transform()->localScale(), Vec3(3));
   Frames(30);
   EXPECT_NEAR(lid->transform()->localScale().x, 2, 1e-3);
+
+  // Switched on again and reversed in the same breath: closes from open, not a snap shut.
+  tr->disableWhenFinished = true;
+  CallOp(tr, "Restart");
+  Frames(62);
+  ASSERT_FALSE(tr->enabled());
+  EXPECT_NEAR(tr->transform()->localEulerAngles().y, 90, 1e-3);
+  tr->set_enabled(true);
+  CallOp(tr, "PlayReverse");
+  Frames(30);
+  EXPECT_NEAR(tr->transform()->localEulerAngles().y, 45, 1e-2);
 }
 
 TEST_F(TweenComponentTest, AlphaAndColourGoThroughTheTargetsColourOnUnscaledTime) {
