@@ -187,7 +187,8 @@ void Fire(TweenCore& c, const std::vector<Tween::Callback>& cbs) {
   }
 }
 
-// Removes the tween; `quiet` skips OnKill (a destroyed target).
+// Removes the tween; `quiet` skips OnKill (a destroyed target). Its memory is freed by the next
+// advance, never here: the caller (or a callback further up) may still be using it.
 void DoKill(TweenCore& c, bool quiet) {
   if (c.killed) return;
   c.killed = true;
@@ -195,7 +196,6 @@ void DoKill(TweenCore& c, bool quiet) {
   if (!quiet)
     for (const auto& cb : std::vector(c.onKill))
       if (cb) cb();
-  if (!All().advancing) Sweep();
 }
 
 // Puts the value at the current timeline position.
@@ -731,6 +731,7 @@ int Tween::ActiveCount() { return int(All().byId.size()); }
 
 void Tween::AdvanceAll(float scaledDelta, float unscaledDelta) {
   auto& a = All();
+  Sweep();
   a.advancing = true;
   size_t n = a.list.size();
   for (size_t i = 0; i < n; ++i) {

@@ -212,6 +212,13 @@ TEST_F(TweenTest, CompletionIsCalledExactlyOnce) {
   EXPECT_EQ(kills, 1);
   EXPECT_GT(v, 0.0f);
 
+  // Callbacks that kill everything, their own tween included, outside an advance.
+  Tween self = Value(1, 1).OnComplete([&] { Tween::KillAll(); }).OnKill([&] { Tween::KillAll(true); });
+  Value(2, 1).OnComplete([&] { self.Kill(true); });
+  self.Kill(true);
+  EXPECT_EQ(Tween::ActiveCount(), 0);
+  Frames(1);
+
   // An endless tween completes only when told to.
   Tween c = Value(5, 0.1f).SetLoops(-1).OnComplete([&] { ++completes; });
   Frames(120);
