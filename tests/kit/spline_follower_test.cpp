@@ -268,6 +268,10 @@ TEST_F(SplineTest, DeactivatedPathHoldsItsFollowerWhichResumesWhereItStood) {
   pathGo->SetActive(true);
   Frames(30);
   EXPECT_NEAR(f->position(), 0.3f, 1e-3);
+  f->set_enabled(false);  // the component itself switched off
+  Frames(30);
+  EXPECT_NEAR(f->position(), 0.3f, 1e-3);
+  f->set_enabled(true);
   // A follower on another object stops with the path's object too.
   GameObject* other = GameObject::Create("Driver");
   SplineFollower* g = other->AddComponent<SplineFollower>();
