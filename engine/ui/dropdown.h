@@ -16,7 +16,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   std::vector<std::string> options;
   Ref<Text> captionText;
   float itemHeight = 40;  // canvas units per option in the open list
-  UIEvent<int> onValueChanged;
+  Event<int> onValueChanged;
 
   int value() const { return options.empty() ? 0 : std::clamp(value_, 0, int(options.size()) - 1); }
   void set_value(int v);  // clamped to the options; raises onValueChanged when it changes

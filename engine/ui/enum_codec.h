@@ -9,7 +9,7 @@
 
 #include "engine/core/reflect.h"
 
-namespace engine::ui_detail {
+namespace engine::event_detail {
 
 template <class E, size_t N>
 struct NamedEnumCodec : PlainCodec<E> {
@@ -37,12 +37,12 @@ struct NamedEnumCodec : PlainCodec<E> {
   }
 };
 
-}  // namespace engine::ui_detail
+}  // namespace engine::event_detail
 
 // Declares the scene-file codec of an enum from a list of {"Name", Enum::Name} pairs.
 #define ENGINE_UI_ENUM(E, N, ...)                                                              \
   template <>                                                                                  \
-  struct engine::FieldCodec<E> : engine::ui_detail::NamedEnumCodec<E, N> {                     \
+  struct engine::FieldCodec<E> : engine::event_detail::NamedEnumCodec<E, N> {                     \
     static void Load(E& f, const nlohmann::json& j, engine::LoadContext&) {                    \
       static const Names names{{__VA_ARGS__}};                                                 \
       LoadWith(names, f, j);                                                                   \

@@ -15,8 +15,8 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
   int characterLimit = 0;
   Ref<Text> textComponent;  // shows the text
   Ref<Graphic> placeholder;  // shown while the text is empty
-  UIEvent<std::string> onValueChanged;
-  UIEvent<std::string> onEndEdit;
+  Event<std::string> onValueChanged;
+  Event<std::string> onEndEdit;
 
   const std::string& text() const { return text_; }
   void set_text(std::string t);  // cut to the limit; raises onValueChanged when it changes

@@ -23,7 +23,7 @@ class ScrollRect : public Behaviour,
   float scrollSensitivity = 40;  // canvas units a wheel notch moves the content
   Ref<Scrollbar> horizontalScrollbar;
   Ref<Scrollbar> verticalScrollbar;
-  UIEvent<> onValueChanged;  // after the content moved
+  Event<> onValueChanged;  // after the content moved
 
   Vec2 normalizedPosition() const;
   void set_normalizedPosition(Vec2 n);

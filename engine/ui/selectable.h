@@ -4,7 +4,7 @@
 #include "engine/core/reflect.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/ui_event.h"
+#include "engine/core/event.h"
 
 namespace engine {
 
@@ -54,7 +54,7 @@ class Selectable : public Behaviour,
 
 class Button : public Selectable, public IPointerClickHandler {
  public:
-  UIEvent<> onClick;
+  Event<> onClick;
   void OnPointerClick(PointerEventData& e) override;
   static void Describe(TypeBuilder<Button>& t);
 };
@@ -74,7 +74,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
  public:
   Ref<Graphic> graphic;  // the check mark, shown while on
   Ref<ToggleGroup> group;
-  UIEvent<bool> onValueChanged;
+  Event<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }
   void set_isOn(bool on);  // raises onValueChanged when it changes

@@ -13,7 +13,7 @@ ENGINE_UI_ENUM(engine::SliderDirection, 4, {"LeftToRight", engine::SliderDirecti
 
 namespace engine {
 
-namespace ui_detail {
+namespace event_detail {
 namespace {
 bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
 bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
@@ -38,7 +38,7 @@ void SetAnchorsAlong(RectTransform& rt, SliderDirection d, float from, float to)
   rt.anchorMin[1 - axis] = 0;
   rt.anchorMax[1 - axis] = 1;
 }
-}  // namespace ui_detail
+}  // namespace event_detail
 
 namespace {
 const RectTransform* TrackOf(const Component* self, const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
@@ -96,8 +96,8 @@ void Slider::set_wholeNumbers(bool on) {
 
 void Slider::UpdateVisuals() {
   float n = std::clamp(normalizedValue(), 0.0f, 1.0f);
-  if (RectTransform* f = fillRect.get()) ui_detail::SetAnchorsAlong(*f, direction, 0, n);
-  if (RectTransform* h = handleRect.get()) ui_detail::SetAnchorsAlong(*h, direction, n, n);
+  if (RectTransform* f = fillRect.get()) event_detail::SetAnchorsAlong(*f, direction, 0, n);
+  if (RectTransform* h = handleRect.get()) event_detail::SetAnchorsAlong(*h, direction, n, n);
 }
 
 void Slider::OnEnable() {
@@ -109,7 +109,7 @@ void Slider::OnEnable() {
 void Slider::SetFromPointer(Vec2 screen) {
   const RectTransform* track = TrackOf(this, handleRect, fillRect);
   if (!track) return;
-  set_normalizedValue(std::clamp(ui_detail::AlongTrack(*track, direction, screen), 0.0f, 1.0f));
+  set_normalizedValue(std::clamp(event_detail::AlongTrack(*track, direction, screen), 0.0f, 1.0f));
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {
@@ -161,7 +161,7 @@ void Scrollbar::UpdateVisuals() {
   RectTransform* h = handleRect.get();
   if (!h) return;
   float from = value() * (1 - size_);
-  ui_detail::SetAnchorsAlong(*h, direction, from, from + size_);
+  event_detail::SetAnchorsAlong(*h, direction, from, from + size_);
 }
 
 void Scrollbar::OnEnable() {
@@ -172,7 +172,7 @@ void Scrollbar::OnEnable() {
 void Scrollbar::SetFromPointer(Vec2 screen) {
   const RectTransform* track = TrackOf(this, handleRect, Ref<RectTransform>());
   if (!track) return;
-  float t = ui_detail::AlongTrack(*track, direction, screen);
+  float t = event_detail::AlongTrack(*track, direction, screen);
   float free = 1 - size_;
   set_value(free > 0 ? (t - grab_ * size_) / free : 0);
 }
@@ -183,7 +183,7 @@ void Scrollbar::OnPointerDown(PointerEventData& e) {
   // Held where it was taken when pressed on the handle, else by its middle.
   grab_ = 0.5f;
   if (const RectTransform* track = TrackOf(this, handleRect, Ref<RectTransform>())) {
-    float t = ui_detail::AlongTrack(*track, direction, e.position);
+    float t = event_detail::AlongTrack(*track, direction, e.position);
     float from = value() * (1 - size_);
     if (size_ > 0 && t >= from && t <= from + size_) grab_ = (t - from) / size_;
     else SetFromPointer(e.position);

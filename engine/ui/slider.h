@@ -19,7 +19,7 @@ class Slider : public Selectable, public IDragHandler {
   SliderDirection direction = SliderDirection::LeftToRight;
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;
-  UIEvent<float> onValueChanged;
+  Event<float> onValueChanged;
 
   float value() const;
   void set_value(float v);
@@ -53,7 +53,7 @@ class Scrollbar : public Selectable, public IDragHandler {
   SliderDirection direction = SliderDirection::LeftToRight;
   Ref<RectTransform> handleRect;
   int numberOfSteps = 0;
-  UIEvent<float> onValueChanged;
+  Event<float> onValueChanged;
 
   float value() const;
   void set_value(float v);
@@ -76,11 +76,11 @@ class Scrollbar : public Selectable, public IDragHandler {
   float grab_ = 0.5f;  // where along the handle the pointer holds it
 };
 
-namespace ui_detail {
+namespace event_detail {
 // Where a screen point lies along a rectangle in a direction, 0 to 1 (not clamped).
 float AlongTrack(const RectTransform& track, SliderDirection d, Vec2 screen);
 // Sets a child's anchors to cover [from, to] of its parent along the direction's axis.
 void SetAnchorsAlong(RectTransform& rt, SliderDirection d, float from, float to);
-}  // namespace ui_detail
+}  // namespace event_detail
 
 }  // namespace engine

@@ -126,11 +126,11 @@ void SplineFollower::Advance(float dt) {
   // Copies: a callback may change the lists.
   if (reachedEnd) {
     for (auto cb : std::vector(onEndReached)) cb(*this);
-    CallAll(onEnd);
+    onEnd.Invoke();
   }
   if (reachedStart) {
     for (auto cb : std::vector(onBeginningReached)) cb(*this);
-    CallAll(onBeginning);
+    onBeginning.Invoke();
   }
   if (deactivateWhenStopped && endBehaviour == EndBehaviour::Stop && (reachedEnd || reachedStart))
     if (SplinePath* still = ResolvePath()) still->gameObject()->SetActive(false);

@@ -20,7 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 #include "kit/spline/spline_path.h"
-#include "kit/tween/op_call.h"
+#include "engine/core/event.h"
 
 namespace kit {
 
@@ -44,8 +44,8 @@ class SplineFollower : public engine::Component {
   // operations of the scene file (`onEnd`, `onBeginning`).
   std::vector<std::function<void(SplineFollower&)>> onEndReached;
   std::vector<std::function<void(SplineFollower&)>> onBeginningReached;
-  std::vector<OpCall> onEnd;
-  std::vector<OpCall> onBeginning;
+  engine::Event<> onEnd;
+  engine::Event<> onBeginning;
   // Switches the path object off when the follower stops at an end (end behaviour Stop), so
   // scripts watching the path's activation learn that the walk is over.
   bool deactivateWhenStopped = false;

@@ -150,9 +150,7 @@ void TweenComponent::Sample(float f) {
 }
 
 void TweenComponent::Finished() {
-  for (auto fn : std::vector(finished))
-    if (fn) fn();
-  CallAll(onFinished);
+  onFinished.Invoke();
   if (disableWhenFinished) set_enabled(false);
 }
 

@@ -29,7 +29,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
-#include "kit/tween/op_call.h"
+#include "engine/core/event.h"
 #include "kit/tween/tween.h"
 
 namespace kit {
@@ -63,9 +63,8 @@ class TweenComponent : public engine::Behaviour {
   bool restartOnEnable = true;
   bool disableWhenFinished = false;
   engine::Ref<engine::GameObject> target;
-  std::vector<OpCall> onFinished;
-  // Code listeners, called with the named operations.
-  std::vector<std::function<void()>> finished;
+  // Named operations from the scene file, then code listeners (AddListener).
+  engine::Event<> onFinished;
 
   void PlayForward();
   void PlayReverse();

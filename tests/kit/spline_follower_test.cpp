@@ -352,8 +352,8 @@ TEST_F(SplineTest, SceneFileEndCallsAndAPathThatSwitchesItselfOffAtTheEnd) {
       {"name": "DogPath", "components": [
         {"type": "SplinePath", "fields": {"points": [[0,0,0], [3,0,0]]}},
         {"type": "SplineFollower", "fields": {"target": "Dog", "speed": 3, "endBehaviour": "PingPong",
-            "onEnd": [{"target": "Script", "op": "AtEnd"}],
-            "onBeginning": [{"target": "Script", "component": "SplineProbe", "op": "AtStart"}]}}]}]})");
+            "onEnd": [{"target": "Script:SplineProbe", "method": "AtEnd"}],
+            "onBeginning": [{"target": "Script:SplineProbe", "method": "AtStart"}]}}]}]})");
   engine::data::BuildScene(doc, "dog.json", engine::SceneManager::CreateScene("Dog"));
   auto* probe = GameObject::Find("Script")->GetComponent<SplineProbe>();
   GameObject* path = GameObject::Find("DogPath");

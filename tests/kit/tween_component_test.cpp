@@ -62,9 +62,8 @@ TEST_F(TweenComponentTest, PlaysWhenSwitchedOnHoldsWhenOffAndCallsItsFinishedLis
       {"name": "Watcher", "components": [{"type": "TweenProbe"}]},
       {"name": "Dot", "active": false, "components": [{"type": "TweenPosition", "fields": {
           "from": [0, 0, 0], "to": [0, 10, 0], "duration": 1, "delay": 0.5, "ease": "Linear",
-          "onFinished": [{"target": "Watcher", "op": "Hit"},
-                         {"target": "Watcher", "component": "TweenProbe", "op": "Add", "arg": 3},
-                         {"target": "Watcher", "op": "NoSuchOperation"}]}}]}]})");
+          "onFinished": [{"target": "Watcher:TweenProbe", "method": "Hit"},
+                         {"target": "Watcher:TweenProbe", "method": "Add", "arg": 3}]}}]}]})");
   GameObject* dot = engine::SceneManager::GetActiveScene()->roots()[1].get();
   auto* probe = GameObject::Find("Watcher")->GetComponent<TweenProbe>();
   dot->transform()->set_localPosition({7, 7, 7});
@@ -109,7 +108,7 @@ TEST_F(TweenComponentTest, ADoorOpensForwardsAndClosesInReverseByName) {
       "from": [0, 0, 0], "to": [0, 90, 0], "duration": 1, "ease": "InOutSine"}}]}]})");
   auto* tr = GameObject::Find("Door")->GetComponent<kit::TweenRotation>();
   int finished = 0;
-  tr->finished.push_back([&] { ++finished; });
+  tr->onFinished.AddListener([&] { ++finished; });
   Frames(31);
   EXPECT_NEAR(tr->transform()->localEulerAngles().y, 45, 1e-2);
   Frames(40);
@@ -162,7 +161,7 @@ TEST_F(TweenComponentTest, AlphaAndColourGoThroughTheTargetsColourOnUnscaledTime
   auto* probe = GameObject::Find("Panel")->GetComponent<TweenProbe>();
   auto* fader = GameObject::Find("Fader")->GetComponent<kit::TweenAlpha>();
   int finished = 0;
-  fader->finished.push_back([&] { ++finished; });
+  fader->onFinished.AddListener([&] { ++finished; });
   engine::Time::timeScale = 0;
   Frames(31);
   EXPECT_NEAR(probe->color.a, 0.5f, 1e-3);
@@ -265,8 +264,9 @@ TEST_F(TweenComponentTest, BadFieldsAreNamedWithTheFile) {
       {R"({"ease": "Quadratic"})", "ease"},
       {R"({"loopType": "PingPong"})", "loopType"},
       {R"({"onFinished": [{"target": "W"}]})", "onFinished"},
-      {R"({"onFinished": [{"op": "Hit", "colour": 1}]})", "colour"},
-      {R"({"onFinished": [{"op": "Hit", "arg": [1]}]})", "onFinished"},
+      {R"({"onFinished": [{"target": "W:TweenProbe", "method": "NoSuchOperation"}]})", "NoSuchOperation"},
+      {R"({"onFinished": [{"target": "W:TweenProbe", "method": "Hit", "colour": 1}]})", "colour"},
+      {R"({"onFinished": [{"target": "W:TweenProbe", "method": "Add", "arg": [1]}]})", "onFinished"},
       {R"({"target": "Nowhere"})", "target"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #pragma once
-// Events of UI controls (a button's click, a slider's new value). Listeners are of two kinds:
+// Events that content wires to named operations (a button's click, a slider's new value, a
+// tween's or a path's end). Listeners are of two kinds:
 //  - persistent calls, data in the scene file: a component and one of its named operations, with
 //    a fixed argument, or with the event's own value when the operation takes that type;
 //  - functions added by code with AddListener.
@@ -36,7 +37,7 @@ struct PersistentCall {
   Value argument;
 };
 
-namespace ui_detail {
+namespace event_detail {
 template <class T>
 constexpr OpInfo::Arg ArgKindOf() {
   if constexpr (std::is_same_v<T, int>) return OpInfo::Int;
@@ -56,11 +57,11 @@ void LoadCalls(std::vector<PersistentCall>& calls, const nlohmann::json& j, Load
                OpInfo::Arg dynamicKind);
 void GuardListener(const char* event, const std::function<void()>& fn);
 void RemapObject(PersistentCall& c, GameObject* g, const CloneMap& m);
-}  // namespace ui_detail
+}  // namespace event_detail
 
 template <class... A>
-class UIEvent {
-  static_assert(sizeof...(A) <= 1, "UI events carry at most one value");
+class Event {
+  static_assert(sizeof...(A) <= 1, "events carry at most one value");
 
  public:
   std::vector<PersistentCall> persistent;
@@ -93,15 +94,15 @@ class UIEvent {
   void Invoke(A... a) const {
     constexpr OpInfo::Arg kind = Kind();
     Value dyn;
-    if constexpr (sizeof...(A) == 1) dyn = ui_detail::ToValue(a...);
+    if constexpr (sizeof...(A) == 1) dyn = event_detail::ToValue(a...);
     auto calls = persistent;  // a listener may rewire the event
-    for (const PersistentCall& c : calls) ui_detail::RunCall(c, sizeof...(A) ? &dyn : nullptr, kind, "listener");
+    for (const PersistentCall& c : calls) event_detail::RunCall(c, sizeof...(A) ? &dyn : nullptr, kind, "listener");
     auto ls = listeners_;
-    for (auto& l : ls) ui_detail::GuardListener("listener", [&] { l.second(a...); });
+    for (auto& l : ls) event_detail::GuardListener("listener", [&] { l.second(a...); });
   }
 
   static constexpr OpInfo::Arg Kind() {
-    if constexpr (sizeof...(A) == 1) return ui_detail::ArgKindOf<std::decay_t<A>...>();
+    if constexpr (sizeof...(A) == 1) return event_detail::ArgKindOf<std::decay_t<A>...>();
     else return OpInfo::None;
   }
 
@@ -111,21 +112,21 @@ class UIEvent {
 };
 
 template <class... A>
-struct FieldCodec<UIEvent<A...>> {
-  static Value Get(const UIEvent<A...>& e) {
+struct FieldCodec<Event<A...>> {
+  static Value Get(const Event<A...>& e) {
     Value::List l;
     for (const PersistentCall& c : e.persistent) l.push_back(Value(c.targetPath + "." + c.method));
     return l;
   }
-  static void Load(UIEvent<A...>& e, const nlohmann::json& j, LoadContext& ctx) {
-    ui_detail::LoadCalls(e.persistent, j, ctx, UIEvent<A...>::Kind());
+  static void Load(Event<A...>& e, const nlohmann::json& j, LoadContext& ctx) {
+    event_detail::LoadCalls(e.persistent, j, ctx, Event<A...>::Kind());
   }
-  static void Copy(UIEvent<A...>& d, const UIEvent<A...>& s, const CloneMap& m) {
+  static void Copy(Event<A...>& d, const Event<A...>& s, const CloneMap& m) {
     d.persistent = s.persistent;
     for (PersistentCall& c : d.persistent) {
       if (Component* t = c.target.get())
         if (auto it = m.find(t); it != m.end()) c.target = Ref<Component>(static_cast<Component*>(it->second));
-      if (GameObject* g = c.object.get()) ui_detail::RemapObject(c, g, m);
+      if (GameObject* g = c.object.get()) event_detail::RemapObject(c, g, m);
     }
   }
 };

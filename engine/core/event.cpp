@@ -1,11 +1,11 @@
-#include "engine/ui/ui_event.h"
+#include "engine/core/event.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 
-namespace engine::ui_detail {
+namespace engine::event_detail {
 
 namespace {
 const char* KindName(OpInfo::Arg k) {
@@ -134,4 +134,4 @@ void LoadCalls(std::vector<PersistentCall>& calls, const nlohmann::json& j, Load
   }
 }
 
-}  // namespace engine::ui_detail
+}  // namespace engine::event_detail
