@@ -697,6 +697,16 @@ void PhysicsWorld::Sync(bool force) {
   SyncPlacements();
 }
 
+btRigidBody* PhysicsWorld::Prepare(const Rigidbody* rb) {
+  Body* b = rb ? rb->body_ : nullptr;
+  if (!b) return nullptr;
+  if (S().structureDirty || !b->inWorld)
+    Sync(false);
+  else
+    SyncBodySettings(b);
+  return b->rigid.get();
+}
+
 void PhysicsWorld::SyncOne(Collider* c) {
   if (Proxy* p = c->proxy_; p && p->object) SyncStandalone(p);
 }

@@ -73,6 +73,8 @@ class PhysicsWorld {
   // fixed step, or after colliders or bodies came or went.
   static void Sync(bool force);
   static void Step(float dt);
+  // Brings one body's settings (mass, kinematic, constraints) up to date before a script acts on it.
+  static btRigidBody* Prepare(const Rigidbody* rb);
 
   // The nearest hit along a ray, leaving out `ignore` (a body's compound) and, unless
   // `triggers`, trigger volumes. maxDistance is finite.

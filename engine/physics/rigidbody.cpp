@@ -24,7 +24,7 @@ Vec3 Rigidbody::velocity() const {
   return r ? FromBt(r->getLinearVelocity()) : pendingVelocity_;
 }
 void Rigidbody::set_velocity(Vec3 v) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r) {
     pendingVelocity_ = v;
   } else if (!isKinematic) {
@@ -37,7 +37,7 @@ Vec3 Rigidbody::angularVelocity() const {
   return r ? FromBt(r->getAngularVelocity()) : pendingAngular_;
 }
 void Rigidbody::set_angularVelocity(Vec3 w) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r) {
     pendingAngular_ = w;
   } else if (!isKinematic) {
@@ -61,7 +61,7 @@ Vec3 Rigidbody::GetPointVelocity(Vec3 p) const {
 }
 
 void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r || isKinematic) return;
   switch (mode) {
     case ForceMode::Force: r->applyCentralForce(ToBt(f)); break;
@@ -75,7 +75,7 @@ void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
 void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) { AddForce(rotation() * f, mode); }
 
 void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r || isKinematic) return;
   switch (mode) {
     case ForceMode::Force: r->applyTorque(ToBt(t)); break;
@@ -89,7 +89,7 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r || isKinematic) return;
   btVector3 rel = ToBt(p) - r->getCenterOfMassPosition();
   switch (mode) {
