@@ -97,8 +97,11 @@ Placement PoseOf(const Mat4& m) {
 
 btTransform BtPose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Equal up to the rounding of a scale read back from a turned matrix.
+bool Close(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(1.0f, std::abs(a)); }
 bool SameDims(const ColliderGeometry& a, const ColliderGeometry& b) {
-  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.halfHeight == b.halfHeight;
+  return a.kind == b.kind && Close(a.halfExtents.x, b.halfExtents.x) && Close(a.halfExtents.y, b.halfExtents.y) &&
+         Close(a.halfExtents.z, b.halfExtents.z) && Close(a.radius, b.radius) && Close(a.halfHeight, b.halfHeight);
 }
 bool SamePose(const ColliderGeometry& a, const ColliderGeometry& b) {
   return a.position == b.position && a.rotation == b.rotation;
@@ -134,7 +137,7 @@ Proxy* LeafOf(const btCollisionObject* obj, const btCollisionShape* leaf, int ch
   if (obj->getUserIndex() == kKindBody) {
     auto* b = static_cast<Body*>(obj->getUserPointer());
     const btCompoundShape* cs = b->compound.get();
-    if (cs && childIndex >= 0 && childIndex < cs->getNumChildShapes())
+    if (!b->direct && childIndex >= 0 && childIndex < cs->getNumChildShapes())
       return static_cast<Proxy*>(cs->getChildShape(childIndex)->getUserPointer());
     return b->children.empty() ? nullptr : b->children.front();
   }
@@ -219,10 +222,14 @@ void ApplyMass(Body* b) {
     r->setMassProps(0, btVector3(0, 0, 0));
   } else {
     btVector3 inertia(0, 0, 0);
-    if (b->compound->getNumChildShapes() > 0) b->compound->calculateLocalInertia(b->mass, inertia);
+    if (!b->children.empty()) b->rigid->getCollisionShape()->calculateLocalInertia(b->mass, inertia);
     r->setMassProps(b->mass, inertia);
   }
   r->updateInertiaTensor();
+}
+
+bool IsIdentity(const btTransform& t) {
+  return t.getOrigin().length2() < 1e-12 && std::abs(std::abs(t.getRotation().w()) - 1) < 1e-7;
 }
 
 void RebuildCompound(Body* b) {
@@ -242,7 +249,8 @@ void RebuildCompound(Body* b) {
   }
   bool was = b->inWorld;
   RemoveBodyFromWorld(b);
-  b->rigid->setCollisionShape(compound.get());
+  b->direct = compound->getNumChildShapes() == 1 && IsIdentity(compound->getChildTransform(0));
+  b->rigid->setCollisionShape(b->direct ? compound->getChildShape(0) : compound.get());
   b->compound = std::move(compound);
   ApplyMass(b);
   if (was) AddBodyToWorld(b);
@@ -301,19 +309,14 @@ void SyncBodyPose(Body* b) {
 void SyncStandalone(Proxy* p) {
   Collider* c = p->collider;
   Mat4 m = c->transform()->localToWorldMatrix();
-  if (p->placed && m == p->lastMatrix && p->geom.kind == c->geometry(m).kind) {
-    // The matrix is the same; only the collider's own fields can have changed.
-    ColliderGeometry g = c->geometry(m);
-    if (SameDims(g, p->geom) && SamePose(g, p->geom)) return;
-  }
   ColliderGeometry g = c->geometry(m);
   p->lastMatrix = m;
+  bool sameDims = SameDims(g, p->geom);
+  if (p->placed && sameDims && SamePose(g, p->geom)) return;
   p->placed = true;
-  if (!SameDims(g, p->geom)) {
+  if (!sameDims) {
     p->shape = MakeShape(g, p);
     p->object->setCollisionShape(p->shape.get());
-  } else if (SamePose(g, p->geom)) {
-    return;
   }
   p->geom = g;
   p->object->setWorldTransform(BtPose(g.position, g.rotation));
@@ -323,7 +326,8 @@ void SyncStandalone(Proxy* p) {
 // A body's child collider: its shape and its place relative to the body.
 void SyncChild(Proxy* p, const btTransform& bodyInv) {
   Body* b = p->body;
-  Mat4 m = p->collider->transform()->localToWorldMatrix();
+  Transform* t = p->collider->transform();
+  Mat4 m = t == b->rb->transform() ? b->lastMatrix : t->localToWorldMatrix();
   ColliderGeometry g = p->collider->geometry(m);
   p->lastMatrix = m;
   if (!SameDims(g, p->geom)) {
@@ -339,8 +343,12 @@ void SyncChild(Proxy* p, const btTransform& bodyInv) {
     const btTransform& old = cs->getChildTransform(i);
     if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10 ||
         std::abs(std::abs(old.getRotation().dot(local.getRotation())) - 1) > 1e-7) {
-      b->compound->updateChildTransform(i, local, true);
-      if (b->inWorld) S().world->updateSingleAabb(b->rigid.get());
+      if (b->direct) {
+        b->shapeDirty = true;  // no longer at the origin: back to a compound
+      } else {
+        b->compound->updateChildTransform(i, local, true);
+        if (b->inWorld) S().world->updateSingleAabb(b->rigid.get());
+      }
     }
     break;
   }
@@ -361,7 +369,7 @@ void SyncPlacements() {
     if (p->object) {
       SyncStandalone(p);
     } else if (p->body) {
-      Placement bp = PoseOf(p->body->rb->transform()->localToWorldMatrix());
+      Placement bp = PoseOf(p->body->lastMatrix);
       SyncChild(p, BtPose(bp.position, bp.rotation).inverse());
     }
   }
@@ -387,8 +395,55 @@ struct RayVisitor : btBroadphaseRayCallback {
     }
     m_lambda_max = maxD;
   }
+  float Limit() const { return (!all && found) ? best.distance : maxDistance; }
+  // Where the ray enters a node's box (0 when it starts inside); false when it misses it
+  // within the current limit.
+  bool Enter(const btDbvtVolume& v, float& t) const {
+    const btVector3 &lo = v.Mins(), &hi = v.Maxs();
+    float tmin = 0, tmax = Limit();
+    for (int i = 0; i < 3; ++i) {
+      float inv = float(m_rayDirectionInverse[i]);
+      float t1 = (float(lo[i]) - origin[i]) * inv, t2 = (float(hi[i]) - origin[i]) * inv;
+      if (t1 > t2) std::swap(t1, t2);
+      tmin = std::max(tmin, t1);
+      tmax = std::min(tmax, t2);
+      if (tmin > tmax) return false;
+    }
+    t = tmin;
+    return true;
+  }
+  // Walks a broadphase tree nearest box first, skipping boxes beyond the nearest hit so far.
+  void Walk(const btDbvtNode* root) {
+    float t;
+    if (!root || !Enter(root->volume, t)) return;
+    thread_local std::vector<std::pair<const btDbvtNode*, float>> stack;
+    size_t base = stack.size();
+    stack.push_back({root, t});
+    while (stack.size() > base) {
+      auto [n, entry] = stack.back();
+      stack.pop_back();
+      if (entry > Limit()) continue;
+      if (n->isleaf()) {
+        process(static_cast<const btBroadphaseProxy*>(n->data));
+        continue;
+      }
+      float ta, tb;
+      bool ha = Enter(n->childs[0]->volume, ta), hb = Enter(n->childs[1]->volume, tb);
+      if (ha && hb) {
+        bool aFirst = ta <= tb;
+        stack.push_back(aFirst ? std::pair{n->childs[1], tb} : std::pair{n->childs[0], ta});
+        stack.push_back(aFirst ? std::pair{n->childs[0], ta} : std::pair{n->childs[1], tb});
+      } else if (ha) {
+        stack.push_back({n->childs[0], ta});
+      } else if (hb) {
+        stack.push_back({n->childs[1], tb});
+      }
+    }
+  }
   void Run() {
-    S().broadphase->rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), *this);
+    btDbvtBroadphase& bp = *S().broadphase;
+    Walk(bp.m_sets[0].m_root);
+    Walk(bp.m_sets[1].m_root);
   }
   bool process(const btBroadphaseProxy* bp) override {
     auto* obj = static_cast<const btCollisionObject*>(bp->m_clientObject);
@@ -556,7 +611,7 @@ PairMap FindContactPairs() {
       if (now.count(k)) continue;
       PairInfo info{Ref<Collider>(a->collider), Ref<Collider>(b->collider)};
       btVector3 onB = pt.getPositionWorldOnB();
-      info.point = FromBt(onB);
+      info.point = FromBt((onB + pt.getPositionWorldOnA()) * 0.5);
       // Bullet's normal points from body 1 to body 0.
       Vec3 n01 = FromBt(pt.m_normalWorldOnB);
       Vec3 v0 = PointVelocity(o0, onB), v1 = PointVelocity(o1, onB);

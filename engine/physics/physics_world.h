@@ -36,6 +36,8 @@ struct Proxy {
 struct Body {
   Rigidbody* rb = nullptr;
   std::unique_ptr<btCompoundShape> compound;
+  // One collider placed at the body's origin is the body's shape itself; otherwise the compound.
+  bool direct = false;
   std::unique_ptr<btRigidBody> rigid;
   std::vector<Proxy*> children;
   bool shapeDirty = true;

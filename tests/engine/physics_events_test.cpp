@@ -210,7 +210,7 @@ TEST_F(PhysicsEventsTest, ABodyLandingOnTheGroundReportsOneContactToBoth) {
   const Collision& onGround = ground->GetComponent<Recorder>()->last;
   EXPECT_EQ(onGround.rigidbody, rb);
   EXPECT_LT(onGround.normal.y, -0.99f);
-  EXPECT_NEAR(onGround.point.y, 0, 0.05f);
+  EXPECT_NEAR(onGround.point.y, 0, 0.1f);  // where they met, give or take the first step's overlap
 }
 
 // Callbacks that switch off and destroy what they are told about, in the middle of the
