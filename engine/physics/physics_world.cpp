@@ -66,14 +66,11 @@ struct State {
   }
 };
 
-std::unique_ptr<State>& StatePtr() {
-  static std::unique_ptr<State> s;
-  return s;
-}
+// Never destroyed by static destruction: colliders still alive at exit may look it up.
+State* g_state = nullptr;
 State& S() {
-  auto& s = StatePtr();
-  if (!s) s = std::make_unique<State>();
-  return *s;
+  if (!g_state) g_state = new State();
+  return *g_state;
 }
 
 struct Placement {
@@ -185,8 +182,9 @@ void AddStandalone(Proxy* p) {
 void Attach(Proxy* p) {
   p->attachDirty = false;
   Collider* c = p->collider;
-  Body* target = nullptr;
-  if (!p->trigger && !IsController(c)) target = LiveBody(c->attachedRigidbody());
+  Body* owner = LiveBody(c->attachedRigidbody());
+  p->underBody = owner != nullptr;
+  Body* target = !p->trigger && !IsController(c) ? owner : nullptr;
   if (target == p->body && (target || p->object)) return;
   Detach(p);
   if (target) {
@@ -354,11 +352,18 @@ void SyncChild(Proxy* p, const btTransform& bodyInv) {
   }
 }
 
-void SyncPlacements() {
+// After a step only what the bodies moved needs a look.
+void SyncPlacements(bool afterStep) {
   State& s = S();
   for (auto& bp : s.bodies) SyncBodyPose(bp.get());
   for (auto& up : s.proxies) {
     Proxy* p = up.get();
+    if (afterStep && p->object && !p->underBody) continue;
+    if (p->body && !p->collider->transform()->IsChildOf(p->body->rb->transform())) {
+      Detach(p);  // moved out from under its body
+      Attach(p);
+      continue;
+    }
     if (p->collider->isTrigger != p->trigger) {
       Detach(p);
       p->trigger = p->collider->isTrigger;
@@ -749,7 +754,7 @@ void PhysicsWorld::Sync(bool force) {
   for (auto& b : s.bodies) SyncBodySettings(b.get());
   for (auto& p : s.proxies)
     if (p->attachDirty) Attach(p.get());
-  SyncPlacements();
+  SyncPlacements(false);
 }
 
 btRigidBody* PhysicsWorld::Prepare(const Rigidbody* rb) {
@@ -802,20 +807,22 @@ void PhysicsWorld::Step(float dt) {
     b->lastMatrix = tr->localToWorldMatrix();
   }
   s.syncedStep = s.steps;
-  SyncPlacements();
+  SyncPlacements(true);
   ReportEvents();
 }
 
 void PhysicsWorld::Reset() {
-  auto& sp = StatePtr();
-  if (!sp) return;
+  if (!g_state) return;
+  std::unique_ptr<State> sp(g_state);
+  g_state = nullptr;
   for (auto& p : sp->proxies) p->collider->proxy_ = nullptr;
   for (auto& b : sp->bodies) b->rb->body_ = nullptr;
   for (WheelCollider* w : sp->wheels) w->registered_ = false;
   // Bullet objects go before the world that holds them.
   for (auto& p : sp->proxies)
     if (p->object) sp->world->removeCollisionObject(p->object.get());
-  for (auto& b : sp->bodies) RemoveBodyFromWorld(b.get());
+  for (auto& b : sp->bodies)
+    if (b->inWorld) sp->world->removeRigidBody(b->rigid.get());
   sp.reset();
 }
 

@@ -30,6 +30,7 @@ struct Proxy {
   bool placed = false;
   bool trigger = false;
   bool attachDirty = true;  // owner (standalone or which body) to be decided again
+  bool underBody = false;   // on or below a body's object: moves when the body does
   bool standalone() const { return object != nullptr; }
 };
 

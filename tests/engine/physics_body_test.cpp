@@ -172,4 +172,61 @@ TEST_F(PhysicsBodyTest, ADisabledBodyLeavesItsCollidersFollowingTheirTransform) 
   EXPECT_EQ(hit.rigidbody(), rb);
 }
 
+// Stops its body where it first hits something and takes its collider out, from inside the
+// contact callback.
+class PinOnContact : public Behaviour {
+ public:
+  int hits = 0;
+  void OnCollisionEnter(const Collision&) override {
+    ++hits;
+    GetComponent<Rigidbody>()->isKinematic = true;
+    GetComponent<Rigidbody>()->constraints = kFreezeRotation;
+    GetComponent<Collider>()->set_enabled(false);
+  }
+};
+
+TEST_F(PhysicsBodyTest, ABodyPinnedByItsOwnContactCallbackStaysWhereItLanded) {
+  Ground();
+  GameObject* g = GameObject::Create("Falling");
+  g->transform()->set_position(Vec3(0, 4, 0));
+  g->transform()->set_eulerAngles(Vec3(0, 0, 30));
+  g->AddComponent<CapsuleCollider>();
+  auto* rb = g->AddComponent<Rigidbody>();
+  rb->set_angularVelocity(Vec3(0, 0, 2));
+  auto* pin = g->AddComponent<PinOnContact>();
+  Steps(100);
+  ASSERT_EQ(pin->hits, 1);
+  Vec3 p = g->transform()->position();
+  Quat q = g->transform()->rotation();
+  EXPECT_LT(p.y, 1.1f);
+  Steps(100);
+  EXPECT_EQ(g->transform()->position(), p);
+  EXPECT_EQ(g->transform()->rotation(), q);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray(Vec3(p.x, 10, p.z), Vec3(0, -1, 0)), hit, 20));
+  EXPECT_EQ(hit.gameObject()->name(), "Ground");
+}
+
+TEST_F(PhysicsBodyTest, AColliderTakenOutFromUnderItsBodyStaysBehind) {
+  Ground();
+  Rigidbody* rb = Crate(Vec3(0, 5, 0));
+  GameObject* flag = GameObject::Create("Flag");
+  flag->transform()->SetParent(rb->transform(), false);
+  flag->transform()->set_localPosition(Vec3(0, 1, 0));
+  flag->AddComponent<SphereCollider>()->radius = 0.2f;
+  Steps(5);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray(Vec3(0, 20, 0), Vec3(0, -1, 0)), hit, 30));
+  EXPECT_EQ(hit.gameObject(), flag);
+  EXPECT_EQ(hit.rigidbody(), rb);
+  flag->transform()->SetParent(nullptr);
+  Vec3 left = flag->transform()->position();
+  Steps(100);
+  EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.03f);
+  ASSERT_TRUE(Physics::Raycast(Ray(Vec3(0, 20, 0), Vec3(0, -1, 0)), hit, 30));
+  EXPECT_EQ(hit.gameObject(), flag);
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  EXPECT_NEAR(hit.point.y, left.y + 0.2f, 1e-3f);
+}
+
 }  // namespace

@@ -201,6 +201,16 @@ TEST_F(PhysicsVehicleTest, ACharacterClimbsLowStepsAndStopsAtHighOnes) {
   for (int i = 0; i < 40; ++i) climber->Move(Vec3(0, -0.1f, 0.1f));
   EXPECT_GT(climber->transform()->position().y, 1.6f);  // well up the ramp
   EXPECT_TRUE(climber->isGrounded());
+
+  // The same ramp is a wall to a character whose slope limit is lower than its 20 degrees.
+  CharacterController* timid = Walker(Vec3(-8, 1.05f, 1));
+  timid->slopeLimit = 15;
+  timid->stepOffset = 0;
+  Box("Ramp2", Vec3(-8, 0, 3), Vec3(4, 0.2f, 6), Vec3(-20, 0, 0));
+  for (int i = 0; i < 40; ++i) timid->Move(Vec3(0, -0.1f, 0.1f));
+  EXPECT_LT(timid->transform()->position().y, 1.2f);
+  EXPECT_LT(timid->transform()->position().z, 3.2f);
+  EXPECT_TRUE(timid->collisionFlags() & kCollidedSides);
 }
 
 }  // namespace
