@@ -143,6 +143,8 @@ Proxy* LeafOf(const btCollisionObject* obj, const btCollisionShape* leaf, int ch
 
 // ---- attaching colliders to the world ----
 
+void RebuildCompound(Body* b);
+
 int GroupOfStandalone(const Proxy* p) { return p->trigger ? kGroupTrigger : kGroupStatic; }
 
 void Detach(Proxy* p) {
@@ -153,8 +155,8 @@ void Detach(Proxy* p) {
   }
   if (Body* b = p->body) {
     std::erase(b->children, p);
-    b->shapeDirty = true;
     p->body = nullptr;
+    RebuildCompound(b);  // the body's shape must not keep this one's
   }
   p->placed = false;
 }
@@ -230,21 +232,60 @@ bool IsIdentity(const btTransform& t) {
   return t.getOrigin().length2() < 1e-12 && std::abs(std::abs(t.getRotation().w()) - 1) < 1e-7;
 }
 
+float Volume(const ColliderGeometry& g) {
+  constexpr float kPi = 3.14159265f;
+  switch (g.kind) {
+    case ColliderShape::Box: return 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+    case ColliderShape::Sphere: return 4.0f / 3 * kPi * g.radius * g.radius * g.radius;
+    case ColliderShape::Capsule:
+      return kPi * g.radius * g.radius * (2 * g.halfHeight + 4.0f / 3 * g.radius);
+  }
+  return 0;
+}
+
 void RebuildCompound(Body* b) {
   b->shapeDirty = false;
   Mat4 bm = b->rb->transform()->localToWorldMatrix();
   Placement bp = PoseOf(bm);
-  btTransform inv = BtPose(bp.position, bp.rotation).inverse();
+  btTransform bodyPose = BtPose(bp.position, bp.rotation);
+  btTransform inv = bodyPose.inverse();
   auto compound = std::make_unique<btCompoundShape>(false, int(b->children.size()));
+  // Shapes replaced here go once the body no longer uses the old compound.
+  std::vector<std::unique_ptr<btCollisionShape>> retired;
+  std::vector<btTransform> locals;
+  btVector3 weighted(0, 0, 0);
+  btScalar volume = 0;
   for (Proxy* p : b->children) {
     Mat4 m = p->collider->transform()->localToWorldMatrix();
     ColliderGeometry g = p->collider->geometry(m);
-    if (!p->shape || !SameDims(g, p->geom)) p->shape = MakeShape(g, p);
+    if (!p->shape || !SameDims(g, p->geom)) {
+      retired.push_back(std::move(p->shape));
+      p->shape = MakeShape(g, p);
+    }
     p->geom = g;
     p->lastMatrix = m;
     p->placed = true;
-    compound->addChildShape(inv * BtPose(g.position, g.rotation), p->shape.get());
+    locals.push_back(inv * BtPose(g.position, g.rotation));
+    btScalar v = std::max(Volume(g), 1e-9f);
+    weighted += locals.back().getOrigin() * v;
+    volume += v;
   }
+  // The centre of mass is the colliders' centroid; the Bullet body moves there.
+  btVector3 com = volume > 0 ? weighted / volume : btVector3(0, 0, 0);
+  for (size_t i = 0; i < locals.size(); ++i) {
+    btTransform local = locals[i];
+    local.setOrigin(local.getOrigin() - com);
+    compound->addChildShape(local, b->children[i]->shape.get());
+  }
+  btRigidBody* r = b->rigid.get();
+  if (b->placed && (com - b->com).length2() > 0) {
+    btVector3 oldCom = r->getCenterOfMassPosition();
+    btTransform t = bodyPose * btTransform(btQuaternion::getIdentity(), com);
+    r->setLinearVelocity(r->getLinearVelocity() + r->getAngularVelocity().cross(t.getOrigin() - oldCom));
+    r->setWorldTransform(t);
+    r->setInterpolationWorldTransform(t);
+  }
+  b->com = com;
   bool was = b->inWorld;
   RemoveBodyFromWorld(b);
   b->direct = compound->getNumChildShapes() == 1 && IsIdentity(compound->getChildTransform(0));
@@ -295,7 +336,7 @@ void SyncBodyPose(Body* b) {
   if (b->placed && m == b->lastMatrix) return;
   Placement p = PoseOf(m);
   btRigidBody* r = b->rigid.get();
-  btTransform t = BtPose(p.position, p.rotation);
+  btTransform t = BtPose(p.position, p.rotation) * b->ComShift();
   r->setWorldTransform(t);
   if (!b->kinematic || !b->placed) r->setInterpolationWorldTransform(t);
   r->activate(true);
@@ -313,8 +354,11 @@ void SyncStandalone(Proxy* p) {
   if (p->placed && sameDims && SamePose(g, p->geom)) return;
   p->placed = true;
   if (!sameDims) {
+    std::unique_ptr<btCollisionShape> old = std::move(p->shape);
     p->shape = MakeShape(g, p);
     p->object->setCollisionShape(p->shape.get());
+    if (btBroadphaseProxy* bp = p->object->getBroadphaseHandle())
+      S().broadphase->getOverlappingPairCache()->cleanProxyFromPairs(bp, S().dispatcher.get());
   }
   p->geom = g;
   p->object->setWorldTransform(BtPose(g.position, g.rotation));
@@ -375,7 +419,7 @@ void SyncPlacements(bool afterStep) {
       SyncStandalone(p);
     } else if (p->body) {
       Placement bp = PoseOf(p->body->lastMatrix);
-      SyncChild(p, BtPose(bp.position, bp.rotation).inverse());
+      SyncChild(p, (BtPose(bp.position, bp.rotation) * p->body->ComShift()).inverse());
     }
   }
   for (auto& bp : s.bodies)
@@ -682,9 +726,7 @@ void PhysicsWorld::Remove(Collider* c) {
   Proxy* p = c->proxy_;
   if (!p) return;
   State& s = S();
-  Body* b = p->body;
   Detach(p);
-  if (b) RebuildCompound(b);  // the compound must not keep the shape about to go
   c->proxy_ = nullptr;
   ForgetPairsOf(c->order_);
   std::erase_if(s.proxies, [&](const std::unique_ptr<Proxy>& q) { return q.get() == p; });
@@ -800,7 +842,7 @@ void PhysicsWorld::Step(float dt) {
   for (auto& b : s.bodies) {
     btRigidBody* r = b->rigid.get();
     if (b->kinematic || !b->inWorld || !r->isActive()) continue;
-    const btTransform& t = r->getWorldTransform();
+    btTransform t = r->getWorldTransform() * b->ComShift().inverse();
     Transform* tr = b->rb->transform();
     tr->set_position(FromBt(t.getOrigin()));
     tr->set_rotation(FromBt(t.getRotation()));
@@ -808,6 +850,7 @@ void PhysicsWorld::Step(float dt) {
   }
   s.syncedStep = s.steps;
   SyncPlacements(true);
+  PlaceWheels();
   ReportEvents();
 }
 
@@ -1037,7 +1080,7 @@ void PhysicsWorld::UpdateWheels(float dt) {
         r->applyForce(ToBt(fwd * longForce + side * sideForce), ToBt(at) - com);
         r->activate(true);
         omega = vf / radius;
-        w->center_ = st.anchor - st.up * length;
+        w->length_ = length;
         w->hit_.point = contact;
         w->hit_.normal = n;
         w->hit_.force = load;
@@ -1052,13 +1095,24 @@ void PhysicsWorld::UpdateWheels(float dt) {
         float slow = (std::max(w->brakeTorque, 0.0f) + w->wheelDampingRate) / inertia * dt;
         omega = std::abs(omega) <= slow ? 0 : omega - (omega > 0 ? slow : -slow);
         w->compression_ = st.grounded ? travel - std::clamp(st.hit.distance - radius, 0.0f, travel) : 0;
-        w->center_ = st.anchor - st.up * (travel - w->compression_);
+        w->length_ = travel - w->compression_;
         w->grounded_ = st.grounded;
       }
       w->rpm_ = omega * 60 / (2 * std::numbers::pi_v<float>);
       w->spin_ = NormalizeAngle(w->spin_ + glm::degrees(omega * dt));
-      w->rotation_ = glm::normalize(steer * glm::angleAxis(glm::radians(w->spin_), kRight));
     }
+  }
+}
+
+// Where the wheels are drawn, once their bodies have moved.
+void PhysicsWorld::PlaceWheels() {
+  for (WheelCollider* w : S().wheels) {
+    Rigidbody* rb = w->attachedRigidbody();
+    Quat bodyRot = rb ? rb->transform()->rotation() : w->transform()->rotation();
+    Vec3 up = bodyRot * kUp;
+    w->center_ = w->transform()->TransformPoint(w->center) - up * w->length_;
+    w->rotation_ = glm::normalize(bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp) *
+                                  glm::angleAxis(glm::radians(w->spin_), kRight));
   }
 }
 

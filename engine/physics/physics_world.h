@@ -37,8 +37,13 @@ struct Proxy {
 struct Body {
   Rigidbody* rb = nullptr;
   std::unique_ptr<btCompoundShape> compound;
-  // One collider placed at the body's origin is the body's shape itself; otherwise the compound.
+  // One collider placed at the centre of mass, unturned, is the body's shape itself; otherwise
+  // the compound.
   bool direct = false;
+  // Centre of mass in the body's frame (its transform's position and rotation): the Bullet
+  // body sits there.
+  btVector3 com{0, 0, 0};
+  btTransform ComShift() const { return btTransform(btQuaternion::getIdentity(), com); }
   std::unique_ptr<btRigidBody> rigid;
   std::vector<Proxy*> children;
   bool shapeDirty = true;
@@ -103,6 +108,7 @@ class PhysicsWorld {
 
  private:
   static void UpdateWheels(float dt);
+  static void PlaceWheels();
 };
 
 }  // namespace engine

@@ -48,11 +48,17 @@ void Rigidbody::set_angularVelocity(Vec3 w) {
 
 Vec3 Rigidbody::position() const {
   btRigidBody* r = PhysicsWorld::RigidOf(this);
-  return r ? FromBt(r->getWorldTransform().getOrigin()) : transform()->position();
+  if (!r) return transform()->position();
+  return FromBt((r->getWorldTransform() * PhysicsWorld::BodyOf(this)->ComShift().inverse()).getOrigin());
 }
 Quat Rigidbody::rotation() const {
   btRigidBody* r = PhysicsWorld::RigidOf(this);
   return r ? FromBt(r->getWorldTransform().getRotation()) : transform()->rotation();
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const {
+  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  return r ? FromBt(r->getCenterOfMassPosition()) : transform()->position();
 }
 
 Vec3 Rigidbody::GetPointVelocity(Vec3 p) const {

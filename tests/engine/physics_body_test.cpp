@@ -229,4 +229,46 @@ TEST_F(PhysicsBodyTest, AColliderTakenOutFromUnderItsBodyStaysBehind) {
   EXPECT_NEAR(hit.point.y, left.y + 0.2f, 1e-3f);
 }
 
+// A body resting on the ground while its colliders come, go and change size.
+TEST_F(PhysicsBodyTest, ABodysShapeFollowsItsColliders) {
+  Ground();
+  GameObject* raft = GameObject::Create("Raft");
+  raft->transform()->set_position(Vec3(0, 1, 0));
+  auto* rb = raft->AddComponent<Rigidbody>();
+  auto part = [&](const char* name, float x) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetParent(raft->transform(), false);
+    g->transform()->set_localPosition(Vec3(x, 0, 0));
+    return g->AddComponent<BoxCollider>();
+  };
+  BoxCollider* left = part("Left", -2);
+  BoxCollider* right = part("Right", 2);
+  Steps(100);
+  EXPECT_NEAR(raft->transform()->position().y, 0.5f, 0.03f);
+  auto down = [](float x) { return Ray(Vec3(x, 10, 0), Vec3(0, -1, 0)); };
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(down(-2), hit, 20));
+  EXPECT_EQ(hit.collider, left);
+
+  left->set_enabled(false);
+  Steps(5);
+  ASSERT_TRUE(Physics::Raycast(down(-2), hit, 20));
+  EXPECT_EQ(hit.gameObject()->name(), "Ground");
+  right->size = Vec3(1, 1, 3);  // now 3 m long
+  Steps(100);
+  EXPECT_NEAR(raft->transform()->position().y, 0.5f, 0.03f);
+  ASSERT_TRUE(Physics::Raycast(Ray(Vec3(2, 10, 1.3f), Vec3(0, -1, 0)), hit, 20));
+  EXPECT_EQ(hit.collider, right);
+  EXPECT_NEAR(hit.point.y, 1, 0.03f);
+
+  BoxCollider* middle = part("Middle", 0);
+  Destroy(right->gameObject());
+  Steps(100);
+  EXPECT_NEAR(raft->transform()->position().y, 0.5f, 0.05f);
+  ASSERT_TRUE(Physics::Raycast(down(0), hit, 20));
+  EXPECT_EQ(hit.collider, middle);
+  EXPECT_FALSE(Physics::Raycast(down(2), hit, 20) && hit.rigidbody());
+  EXPECT_LT(glm::length(rb->velocity()), 0.05f);
+}
+
 }  // namespace

@@ -138,11 +138,11 @@ TEST_F(PhysicsVehicleTest, SteeredFrontWheelsTurnTheCar) {
   Vec3 p;
   Quat q;
   car.wheels[0]->GetWorldPose(p, q);
-  Vec3 wheelForward = q * kForward;
-  Vec3 carForward = car.transform()->forward();
-  float angle = glm::degrees(std::atan2(glm::dot(glm::cross(carForward, wheelForward), kUp) * -1,
-                                        glm::dot(Vec3(carForward.x, 0, carForward.z), Vec3(wheelForward.x, 0, wheelForward.z))));
-  EXPECT_NEAR(std::abs(angle), 15, 1);
+  // The wheel's axle (which its spin leaves alone), seen from the car, is turned right by the
+  // steering angle.
+  Vec3 axle = glm::inverse(car.transform()->rotation()) * (q * kRight);
+  EXPECT_NEAR(glm::degrees(std::atan2(-axle.z, axle.x)), 15, 0.1f);
+
 }
 
 CharacterController* Walker(Vec3 pos) {
