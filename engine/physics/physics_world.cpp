@@ -36,7 +36,24 @@ struct PairInfo {
   Vec3 point{0}, normalOnA{0, 1, 0}, relVelAtoB{0};
 };
 using PairKey = std::pair<uint64_t, uint64_t>;
-using PairMap = std::map<PairKey, PairInfo>;
+// Sorted by key, one entry per pair.
+using PairMap = std::vector<std::pair<PairKey, PairInfo>>;
+
+void SortUnique(PairMap& m) {
+  std::stable_sort(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  m.erase(std::unique(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.first == b.first; }), m.end());
+}
+
+// Entries of `a` whose pair is not in `b`.
+std::vector<PairInfo> Missing(const PairMap& a, const PairMap& b) {
+  std::vector<PairInfo> out;
+  auto j = b.begin();
+  for (const auto& [k, info] : a) {
+    while (j != b.end() && j->first < k) ++j;
+    if (j == b.end() || j->first != k) out.push_back(info);
+  }
+  return out;
+}
 
 struct State {
   std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -284,6 +301,7 @@ void RebuildCompound(Body* b) {
     r->setLinearVelocity(r->getLinearVelocity() + r->getAngularVelocity().cross(t.getOrigin() - oldCom));
     r->setWorldTransform(t);
     r->setInterpolationWorldTransform(t);
+    b->frameInv = t.inverse();
   }
   b->com = com;
   bool was = b->inWorld;
@@ -337,6 +355,7 @@ void SyncBodyPose(Body* b) {
   Placement p = PoseOf(m);
   btRigidBody* r = b->rigid.get();
   btTransform t = BtPose(p.position, p.rotation) * b->ComShift();
+  b->frameInv = t.inverse();
   r->setWorldTransform(t);
   if (!b->kinematic || !b->placed) r->setInterpolationWorldTransform(t);
   r->activate(true);
@@ -399,7 +418,8 @@ void SyncChild(Proxy* p, const btTransform& bodyInv) {
 // After a step only what the bodies moved needs a look.
 void SyncPlacements(bool afterStep) {
   State& s = S();
-  for (auto& bp : s.bodies) SyncBodyPose(bp.get());
+  if (!afterStep)  // just written back otherwise
+    for (auto& bp : s.bodies) SyncBodyPose(bp.get());
   for (auto& up : s.proxies) {
     Proxy* p = up.get();
     if (afterStep && p->object && !p->underBody) continue;
@@ -418,8 +438,7 @@ void SyncPlacements(bool afterStep) {
     if (p->object) {
       SyncStandalone(p);
     } else if (p->body) {
-      Placement bp = PoseOf(p->body->lastMatrix);
-      SyncChild(p, (BtPose(bp.position, bp.rotation) * p->body->ComShift()).inverse());
+      SyncChild(p, p->body->frameInv);
     }
   }
   for (auto& bp : s.bodies)
@@ -627,9 +646,10 @@ PairMap FindTriggerPairs() {
       if (q == p || SameOwner(p->collider, q->collider)) continue;
       Proxy *a, *b;
       PairKey k = KeyOf(p, q, a, b);
-      if (!now.count(k)) now[k] = PairInfo{Ref<Collider>(a->collider), Ref<Collider>(b->collider)};
+      now.push_back({k, PairInfo{Ref<Collider>(a->collider), Ref<Collider>(b->collider)}});
     }
   }
+  SortUnique(now);
   return now;
 }
 
@@ -645,6 +665,7 @@ PairMap FindContactPairs() {
   State& s = S();
   PairMap now;
   int n = s.dispatcher->getNumManifolds();
+  now.reserve(size_t(n));
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = s.dispatcher->getManifoldByIndexInternal(i);
     const btCollisionObject* o0 = m->getBody0();
@@ -657,7 +678,7 @@ PairMap FindContactPairs() {
       if (!p0 || !p1 || p0 == p1 || p0->trigger || p1->trigger) continue;
       Proxy *a, *b;
       PairKey k = KeyOf(p0, p1, a, b);
-      if (now.count(k)) continue;
+      if (!now.empty() && now.back().first == k) continue;
       PairInfo info{Ref<Collider>(a->collider), Ref<Collider>(b->collider)};
       btVector3 onB = pt.getPositionWorldOnB();
       info.point = FromBt((onB + pt.getPositionWorldOnA()) * 0.5);
@@ -667,9 +688,10 @@ PairMap FindContactPairs() {
       bool aIs0 = a == p0;
       info.normalOnA = aIs0 ? n01 : -n01;
       info.relVelAtoB = aIs0 ? v1 - v0 : v0 - v1;
-      now[k] = info;
+      now.push_back({k, info});
     }
   }
+  SortUnique(now);
   return now;
 }
 
@@ -677,13 +699,8 @@ void ReportEvents() {
   State& s = S();
   PairMap triggers = FindTriggerPairs();
   PairMap contacts = FindContactPairs();
-  std::vector<PairInfo> exits, enters, touches;
-  for (auto& [k, info] : s.triggerPairs)
-    if (!triggers.count(k)) exits.push_back(info);
-  for (auto& [k, info] : triggers)
-    if (!s.triggerPairs.count(k)) enters.push_back(info);
-  for (auto& [k, info] : contacts)
-    if (!s.contactPairs.count(k)) touches.push_back(info);
+  std::vector<PairInfo> exits = Missing(s.triggerPairs, triggers), enters = Missing(triggers, s.triggerPairs),
+                        touches = Missing(contacts, s.contactPairs);
   s.triggerPairs = std::move(triggers);
   s.contactPairs = std::move(contacts);
   for (const PairInfo& p : exits) {
@@ -826,11 +843,15 @@ void PhysicsWorld::Step(float dt) {
   Sync(true);
   for (auto& b : s.bodies) {
     // Drag divides velocity by (1 + drag * dt) each step.
+    if (b->drag == b->rb->drag && b->angularDrag == b->rb->angularDrag && b->dampedStep == dt) continue;
     auto damping = [dt](float drag) {
       drag = std::max(drag, 0.0f);
       return float(std::clamp(1.0 - std::pow(1.0 + double(drag) * dt, -1.0 / dt), 0.0, 1.0));
     };
-    b->rigid->setDamping(damping(b->rb->drag), damping(b->rb->angularDrag));
+    b->drag = b->rb->drag;
+    b->angularDrag = b->rb->angularDrag;
+    b->dampedStep = dt;
+    b->rigid->setDamping(damping(b->drag), damping(b->angularDrag));
   }
   UpdateWheels(dt);
   for (auto& b : s.bodies) {
@@ -842,6 +863,7 @@ void PhysicsWorld::Step(float dt) {
   for (auto& b : s.bodies) {
     btRigidBody* r = b->rigid.get();
     if (b->kinematic || !b->inWorld || !r->isActive()) continue;
+    b->frameInv = r->getWorldTransform().inverse();
     btTransform t = r->getWorldTransform() * b->ComShift().inverse();
     Transform* tr = b->rb->transform();
     tr->set_position(FromBt(t.getOrigin()));

@@ -50,10 +50,12 @@ struct Body {
   bool inWorld = false;
   Mat4 lastMatrix{0};
   bool placed = false;
+  btTransform frameInv = btTransform::getIdentity();  // world to the Bullet body's frame, as placed
   // Settings as last applied.
   float mass = -1;
   bool kinematic = false;
   int constraints = -1;
+  float drag = -1, angularDrag = -1, dampedStep = 0;
   // Velocities before the last step: a new contact's relative velocity is the one it hit with.
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
   bool hasMovePos = false, hasMoveRot = false;
