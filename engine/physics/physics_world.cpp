@@ -1046,6 +1046,7 @@ void PhysicsWorld::UpdateWheels(float dt) {
 
     std::vector<WheelState> states;
     std::map<Body*, int> grounded;
+    std::map<Body*, float> slopeHeld;  // of the body's pull down the slope, what wheels hold so far
     for (WheelCollider* w : wheels) {
       if (!w->isActiveAndEnabled()) continue;
       Body* b = LiveBody(w->attachedRigidbody());
@@ -1090,11 +1091,19 @@ void PhysicsWorld::UpdateWheels(float dt) {
         float stopForce = share * std::abs(vf) / dt;
         float sign = vf > 0 ? 1.0f : (vf < 0 ? -1.0f : 0.0f);
         float drive = w->motorTorque / radius;
-        float brake = -sign * std::min(std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load, stopForce);
+        // Brakes (and rolling resistance) stop the wheel's share of the body without pushing
+        // it back; what they have to spare holds it against the slope.
+        float brakeMax = std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load;
+        float stopping = std::min(brakeMax, stopForce);
+        float spare = brakeMax - stopping;
+        float& held = slopeHeld[st.body];
+        float hold = std::clamp(-st.body->mass * glm::dot(Physics::gravity, fwd) - held, -spare, spare);
+        held += hold;
+        float brake = -sign * stopping + hold;
         float gripLong = std::max(w->forwardFriction, 0.0f) * load;
         float gripSide = std::max(w->sidewaysFriction, 0.0f) * load;
         float longForce = std::clamp(drive + brake, -gripLong, gripLong);
-        float sideForce = std::clamp(-vs * share / dt, -gripSide, gripSide);
+        float sideForce = std::clamp(-vs * share / dt - share * glm::dot(Physics::gravity, side), -gripSide, gripSide);
         // Tyre forces act near the centre of mass's height, so the car does not roll over.
         Vec3 comV = FromBt(com);
         Vec3 at = contact + st.up * (glm::dot(comV - contact, st.up) * 0.7f);

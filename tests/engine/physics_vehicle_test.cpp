@@ -3,7 +3,11 @@
 
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/data/scene_file.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/physics/character_controller.h"
@@ -94,6 +98,27 @@ TEST_F(PhysicsVehicleTest, ACarSettlesOnItsSuspension) {
   car.transform()->set_position(Vec3(0, 5, 0));
   Steps(1);
   EXPECT_FALSE(car.wheels[0]->isGrounded());
+}
+
+// A car from a scene file rides on the springs it was given and its brakes hold it on a slope.
+TEST_F(PhysicsVehicleTest, ACarFromASceneFileRidesOnItsOwnSprings) {
+  data::BuildScene(data::ReadJsonFile(std::string(SNIPER_TEST_FIXTURES) + "/physics/car.json"), "car.json",
+                   SceneManager::GetActiveScene());
+  Transform* car = GameObject::Find("Car")->transform();
+  Steps(150);
+  float ride = 0.3f + (0.25f - 1200 * 9.81f / 4 / 30000);
+  EXPECT_NEAR(car->position().y, ride, 0.01f);
+  // On a 5 degree slope (gravity turned instead of the ground), nose up and a little sideways:
+  // the braked rear wheels keep it from rolling back, the tyres from sliding sideways.
+  Physics::gravity = glm::angleAxis(glm::radians(5.0f), glm::normalize(Vec3(1, 0, 0.3f))) * Vec3(0, -9.81f, 0);
+  Vec3 parked = car->position();
+  Steps(100);
+  EXPECT_LT(glm::length(GameObject::Find("Car")->GetComponent<Rigidbody>()->velocity()), 0.01f);
+  EXPECT_LT(glm::distance(car->position(), parked), 0.05f);
+  GameObject::Find("Car/RL")->GetComponent<WheelCollider>()->brakeTorque = 0;
+  GameObject::Find("Car/RR")->GetComponent<WheelCollider>()->brakeTorque = 0;
+  Steps(100);
+  EXPECT_GT(glm::length(GameObject::Find("Car")->GetComponent<Rigidbody>()->velocity()), 0.3f);
 }
 
 TEST_F(PhysicsVehicleTest, ACarDrivesToAPointAheadThenBrakesToAStop) {
