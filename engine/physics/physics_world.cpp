@@ -1042,96 +1042,93 @@ struct WheelState {
 // The wheels' suspension and tyre forces on their bodies, for the coming step.
 void PhysicsWorld::UpdateWheels(float dt) {
   std::vector<WheelCollider*>& wheels = S().wheels;
-  {
-
-    std::vector<WheelState> states;
-    std::map<Body*, int> grounded;
-    std::map<Body*, float> slopeHeld;  // of the body's pull down the slope, what wheels hold so far
-    for (WheelCollider* w : wheels) {
-      if (!w->isActiveAndEnabled()) continue;
-      Body* b = LiveBody(w->attachedRigidbody());
-      if (!b || !b->inWorld) {
-        w->grounded_ = false;
-        continue;
-      }
-      btRigidBody* r = b->rigid.get();
-      Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
-      WheelState st{w, b, w->transform()->TransformPoint(w->center), bodyRot * kUp, false, {}};
-      float reach = std::max(w->suspensionDistance, 0.0f) + std::max(w->radius, 0.0f);
-      st.grounded = PhysicsWorld::RayClosest(st.anchor, -st.up, reach, false, r, st.hit);
-      if (st.grounded) grounded[b]++;
-      states.push_back(st);
+  std::vector<WheelState> states;
+  std::map<Body*, int> grounded;
+  std::map<Body*, float> slopeHeld;  // of the body's pull down the slope, what wheels hold so far
+  for (WheelCollider* w : wheels) {
+    if (!w->isActiveAndEnabled()) continue;
+    Body* b = LiveBody(w->attachedRigidbody());
+    if (!b || !b->inWorld) {
+      w->grounded_ = false;
+      continue;
     }
-    for (WheelState& st : states) {
-      WheelCollider* w = st.wheel;
-      btRigidBody* r = st.body->rigid.get();
-      Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
-      Quat steer = bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp);
-      float radius = std::max(w->radius, 1e-3f);
-      float travel = std::max(w->suspensionDistance, 0.0f);
-      float omega;  // radians per second about the axle
+    btRigidBody* r = b->rigid.get();
+    Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
+    WheelState st{w, b, w->transform()->TransformPoint(w->center), bodyRot * kUp, false, {}};
+    float reach = std::max(w->suspensionDistance, 0.0f) + std::max(w->radius, 0.0f);
+    st.grounded = PhysicsWorld::RayClosest(st.anchor, -st.up, reach, false, r, st.hit);
+    if (st.grounded) grounded[b]++;
+    states.push_back(st);
+  }
+  for (WheelState& st : states) {
+    WheelCollider* w = st.wheel;
+    btRigidBody* r = st.body->rigid.get();
+    Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
+    Quat steer = bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp);
+    float radius = std::max(w->radius, 1e-3f);
+    float travel = std::max(w->suspensionDistance, 0.0f);
+    float omega;  // radians per second about the axle
+    w->grounded_ = st.grounded;
+    if (st.grounded && !st.body->kinematic) {
+      float length = std::clamp(st.hit.distance - radius, 0.0f, travel);
+      float compression = travel - length;
+      float compressionSpeed = (compression - w->compression_) / dt;
+      w->compression_ = compression;
+      float load = std::max(0.0f, w->spring * compression + w->damper * compressionSpeed);
+      Vec3 n = st.hit.normal;
+      Vec3 fwd = steer * kForward;
+      fwd = fwd - n * glm::dot(fwd, n);
+      fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : steer * kForward;
+      Vec3 side = glm::normalize(glm::cross(n, fwd));
+      btVector3 com = r->getCenterOfMassPosition();
+      Vec3 contact = st.hit.point;
+      Vec3 v = FromBt(r->getVelocityInLocalPoint(ToBt(contact) - com));
+      float vf = glm::dot(v, fwd), vs = glm::dot(v, side);
+      // The share of the body's mass this wheel holds still within one step.
+      float share = st.body->mass / float(std::max(grounded[st.body], 1));
+      float stopForce = share * std::abs(vf) / dt;
+      float sign = vf > 0 ? 1.0f : (vf < 0 ? -1.0f : 0.0f);
+      float drive = w->motorTorque / radius;
+      // Brakes (and rolling resistance) stop the wheel's share of the body without pushing
+      // it back; what they have to spare holds it against the slope.
+      float brakeMax = std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load;
+      float stopping = std::min(brakeMax, stopForce);
+      float spare = brakeMax - stopping;
+      float& held = slopeHeld[st.body];
+      float hold = std::clamp(-st.body->mass * glm::dot(Physics::gravity, fwd) - held, -spare, spare);
+      held += hold;
+      float brake = -sign * stopping + hold;
+      float gripLong = std::max(w->forwardFriction, 0.0f) * load;
+      float gripSide = std::max(w->sidewaysFriction, 0.0f) * load;
+      float longForce = std::clamp(drive + brake, -gripLong, gripLong);
+      float sideForce = std::clamp(-vs * share / dt - share * glm::dot(Physics::gravity, side), -gripSide, gripSide);
+      // Tyre forces act near the centre of mass's height, so the car does not roll over.
+      Vec3 comV = FromBt(com);
+      Vec3 at = contact + st.up * (glm::dot(comV - contact, st.up) * 0.7f);
+      r->applyForce(ToBt(st.up * load), ToBt(st.anchor) - com);
+      r->applyForce(ToBt(fwd * longForce + side * sideForce), ToBt(at) - com);
+      r->activate(true);
+      omega = vf / radius;
+      w->length_ = length;
+      w->hit_.point = contact;
+      w->hit_.normal = n;
+      w->hit_.force = load;
+      w->hit_.collider = st.hit.collider;
+      w->hit_.forwardSlip = 0;
+      w->hit_.sidewaysSlip = std::abs(vf) + std::abs(vs) > 1e-3f ? vs / (std::abs(vf) + std::abs(vs)) : 0;
+    } else {
+      // In the air the wheel spins up under its motor, slows under brake and damping.
+      float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
+      omega = w->rpm_ * 2 * std::numbers::pi_v<float> / 60;
+      omega += w->motorTorque / inertia * dt;
+      float slow = (std::max(w->brakeTorque, 0.0f) + w->wheelDampingRate) / inertia * dt;
+      omega = std::abs(omega) <= slow ? 0 : omega - (omega > 0 ? slow : -slow);
+      w->compression_ = st.grounded ? travel - std::clamp(st.hit.distance - radius, 0.0f, travel) : 0;
+      w->length_ = travel - w->compression_;
       w->grounded_ = st.grounded;
-      if (st.grounded && !st.body->kinematic) {
-        float length = std::clamp(st.hit.distance - radius, 0.0f, travel);
-        float compression = travel - length;
-        float compressionSpeed = (compression - w->compression_) / dt;
-        w->compression_ = compression;
-        float load = std::max(0.0f, w->spring * compression + w->damper * compressionSpeed);
-        Vec3 n = st.hit.normal;
-        Vec3 fwd = steer * kForward;
-        fwd = fwd - n * glm::dot(fwd, n);
-        fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : steer * kForward;
-        Vec3 side = glm::normalize(glm::cross(n, fwd));
-        btVector3 com = r->getCenterOfMassPosition();
-        Vec3 contact = st.hit.point;
-        Vec3 v = FromBt(r->getVelocityInLocalPoint(ToBt(contact) - com));
-        float vf = glm::dot(v, fwd), vs = glm::dot(v, side);
-        // The share of the body's mass this wheel holds still within one step.
-        float share = st.body->mass / float(std::max(grounded[st.body], 1));
-        float stopForce = share * std::abs(vf) / dt;
-        float sign = vf > 0 ? 1.0f : (vf < 0 ? -1.0f : 0.0f);
-        float drive = w->motorTorque / radius;
-        // Brakes (and rolling resistance) stop the wheel's share of the body without pushing
-        // it back; what they have to spare holds it against the slope.
-        float brakeMax = std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load;
-        float stopping = std::min(brakeMax, stopForce);
-        float spare = brakeMax - stopping;
-        float& held = slopeHeld[st.body];
-        float hold = std::clamp(-st.body->mass * glm::dot(Physics::gravity, fwd) - held, -spare, spare);
-        held += hold;
-        float brake = -sign * stopping + hold;
-        float gripLong = std::max(w->forwardFriction, 0.0f) * load;
-        float gripSide = std::max(w->sidewaysFriction, 0.0f) * load;
-        float longForce = std::clamp(drive + brake, -gripLong, gripLong);
-        float sideForce = std::clamp(-vs * share / dt - share * glm::dot(Physics::gravity, side), -gripSide, gripSide);
-        // Tyre forces act near the centre of mass's height, so the car does not roll over.
-        Vec3 comV = FromBt(com);
-        Vec3 at = contact + st.up * (glm::dot(comV - contact, st.up) * 0.7f);
-        r->applyForce(ToBt(st.up * load), ToBt(st.anchor) - com);
-        r->applyForce(ToBt(fwd * longForce + side * sideForce), ToBt(at) - com);
-        r->activate(true);
-        omega = vf / radius;
-        w->length_ = length;
-        w->hit_.point = contact;
-        w->hit_.normal = n;
-        w->hit_.force = load;
-        w->hit_.collider = st.hit.collider;
-        w->hit_.forwardSlip = 0;
-        w->hit_.sidewaysSlip = std::abs(vf) + std::abs(vs) > 1e-3f ? vs / (std::abs(vf) + std::abs(vs)) : 0;
-      } else {
-        // In the air the wheel spins up under its motor, slows under brake and damping.
-        float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
-        omega = w->rpm_ * 2 * std::numbers::pi_v<float> / 60;
-        omega += w->motorTorque / inertia * dt;
-        float slow = (std::max(w->brakeTorque, 0.0f) + w->wheelDampingRate) / inertia * dt;
-        omega = std::abs(omega) <= slow ? 0 : omega - (omega > 0 ? slow : -slow);
-        w->compression_ = st.grounded ? travel - std::clamp(st.hit.distance - radius, 0.0f, travel) : 0;
-        w->length_ = travel - w->compression_;
-        w->grounded_ = st.grounded;
-      }
-      w->rpm_ = omega * 60 / (2 * std::numbers::pi_v<float>);
-      w->spin_ = NormalizeAngle(w->spin_ + glm::degrees(omega * dt));
     }
+    w->rpm_ = omega * 60 / (2 * std::numbers::pi_v<float>);
+    w->spin_ = NormalizeAngle(w->spin_ + glm::degrees(omega * dt));
   }
 }
 
