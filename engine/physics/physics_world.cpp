@@ -196,6 +196,7 @@ void AddStandalone(Proxy* p) {
                               p->trigger ? 0 : (kGroupAll ^ kGroupStatic ^ kGroupTrigger));
   p->lastMatrix = m;
   p->placed = true;
+  p->looked = false;
 }
 
 void Attach(Proxy* p) {
@@ -636,12 +637,69 @@ bool SameOwner(const Collider* a, const Collider* b) {
   return ra && ra == b->attachedRigidbody();
 }
 
+// The smallest half size of a shape: moves longer than that can skip over things.
+float Thinness(const ColliderGeometry& g) {
+  if (g.kind == ColliderShape::Box) return std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
+  return g.radius;
+}
+
+struct SweepHit : btCollisionWorld::ConvexResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    hit = true;
+    return r.m_hitFraction;
+  }
+};
+
+// What a fast-moving standalone collider passed through since the last look: its shape swept
+// from there to here, against triggers (or, for a trigger, anything).
+void SweptPairs(Proxy* p, PairMap& now) {
+  State& s = S();
+  const btTransform& from = p->lastLook;
+  const btTransform& to = p->object->getWorldTransform();
+  auto* shape = static_cast<const btConvexShape*>(p->shape.get());
+  btVector3 mn, mx, mn2, mx2;
+  shape->getAabb(from, mn, mx);
+  shape->getAabb(to, mn2, mx2);
+  mn.setMin(mn2);
+  mx.setMax(mx2);
+  AabbCollector cands;
+  s.broadphase->aabbTest(mn, mx, cands);
+  auto consider = [&](Proxy* q, btCollisionObject* obj, const btCollisionShape* qs, const btTransform& qt) {
+    if (q == p || (!p->trigger && !q->trigger) || SameOwner(p->collider, q->collider)) return;
+    SweepHit cb;
+    btCollisionWorld::objectQuerySingle(shape, from, to, obj, qs, qt, cb, 0);
+    if (!cb.hit) return;
+    Proxy *a, *b;
+    PairKey k = KeyOf(p, q, a, b);
+    now.push_back({k, PairInfo{Ref<Collider>(a->collider), Ref<Collider>(b->collider)}});
+  };
+  for (btCollisionObject* o : cands.objects) {
+    if (o == p->object.get()) continue;
+    if (o->getUserIndex() == kKindProxy) {
+      consider(static_cast<Proxy*>(o->getUserPointer()), o, o->getCollisionShape(), o->getWorldTransform());
+    } else if (o->getUserIndex() == kKindBody && p->trigger) {
+      auto* b = static_cast<Body*>(o->getUserPointer());
+      for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* cs = b->compound->getChildShape(i);
+        consider(static_cast<Proxy*>(cs->getUserPointer()), o, cs,
+                 o->getWorldTransform() * b->compound->getChildTransform(i));
+      }
+    }
+  }
+}
+
 PairMap FindTriggerPairs() {
   State& s = S();
   PairMap now;
   for (auto& up : s.proxies) {
     Proxy* p = up.get();
-    if (!p->trigger || !p->object) continue;
+    if (!p->object) continue;
+    const btTransform& here = p->object->getWorldTransform();
+    if (p->looked && (here.getOrigin() - p->lastLook.getOrigin()).length() > Thinness(p->geom)) SweptPairs(p, now);
+    p->lastLook = here;
+    p->looked = true;
+    if (!p->trigger) continue;
     for (Proxy* q : OverlapsOf(p->object.get())) {
       if (q == p || SameOwner(p->collider, q->collider)) continue;
       Proxy *a, *b;

@@ -31,6 +31,10 @@ struct Proxy {
   bool trigger = false;
   bool attachDirty = true;  // owner (standalone or which body) to be decided again
   bool underBody = false;   // on or below a body's object: moves when the body does
+  // Where the standalone object was when triggers were last looked at: what moves fast is
+  // swept from there, so it cannot pass a trigger between two steps unseen.
+  btTransform lastLook = btTransform::getIdentity();
+  bool looked = false;
   bool standalone() const { return object != nullptr; }
 };
 
