@@ -51,10 +51,9 @@ struct RaycastHit {
   GameObject* gameObject() const;
 };
 
-inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
 class Physics {
  public:
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
   static inline Vec3 gravity{0, -9.81f, 0};
 
   // The nearest collider along the ray within maxDistance. Switched-off colliders are never hit,
