@@ -39,7 +39,7 @@ int CharacterController::Move(Vec3 motion) {
   }
   PhysicsWorld::Sync(false);
   ColliderGeometry g = geometry();
-  const float r = g.radius, hh = g.halfHeight, skin = std::max(skinWidth, 1e-4f);
+  const float r = std::max(g.radius, 1e-3f), hh = g.halfHeight, skin = std::max(skinWidth, 1e-4f);
   const float walkable = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
   const Vec3 start = g.position;
   Vec3 pos = PhysicsWorld::Depenetrate(this, r, hh, start);

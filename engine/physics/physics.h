@@ -15,8 +15,11 @@
 //    collider moved by its transform or a path follower walking into a static trigger cube, a
 //    car's body entering a goal volume, a bullet's trigger moved by its transform meeting a
 //    head or body collider, and two triggers, all report. Enter comes once per entry, exit when
-//    the shapes part. A collider switched off, deactivated or destroyed while inside leaves the
-//    pair silently: no exit, nothing more; switched on again inside, it enters again.
+//    the shapes part. A collider without a body that moved further than its own thickness in
+//    a step is swept along its path, so a fast bullet passing through a trigger (or a trigger
+//    through a collider) enters in one step and leaves in the next. A collider switched off,
+//    deactivated or destroyed while inside leaves the pair silently: no exit, nothing more;
+//    switched on again inside, it enters again.
 //  - OnCollisionEnter: when a pair of solid colliders starts touching; Bullet reports contacts
 //    only where at least one side is a dynamic (not kinematic) body.
 // Each message goes to the enabled behaviours of the collider's object and, when the collider
@@ -48,10 +51,9 @@ struct RaycastHit {
   GameObject* gameObject() const;
 };
 
-inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
 class Physics {
  public:
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
   static inline Vec3 gravity{0, -9.81f, 0};
 
   // The nearest collider along the ray within maxDistance. Switched-off colliders are never hit,

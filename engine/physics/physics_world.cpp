@@ -36,7 +36,24 @@ struct PairInfo {
   Vec3 point{0}, normalOnA{0, 1, 0}, relVelAtoB{0};
 };
 using PairKey = std::pair<uint64_t, uint64_t>;
-using PairMap = std::map<PairKey, PairInfo>;
+// Sorted by key, one entry per pair.
+using PairMap = std::vector<std::pair<PairKey, PairInfo>>;
+
+void SortUnique(PairMap& m) {
+  std::stable_sort(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  m.erase(std::unique(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.first == b.first; }), m.end());
+}
+
+// Entries of `a` whose pair is not in `b`.
+std::vector<PairInfo> Missing(const PairMap& a, const PairMap& b) {
+  std::vector<PairInfo> out;
+  auto j = b.begin();
+  for (const auto& [k, info] : a) {
+    while (j != b.end() && j->first < k) ++j;
+    if (j == b.end() || j->first != k) out.push_back(info);
+  }
+  return out;
+}
 
 struct State {
   std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -66,14 +83,11 @@ struct State {
   }
 };
 
-std::unique_ptr<State>& StatePtr() {
-  static std::unique_ptr<State> s;
-  return s;
-}
+// Never destroyed by static destruction: colliders still alive at exit may look it up.
+State* g_state = nullptr;
 State& S() {
-  auto& s = StatePtr();
-  if (!s) s = std::make_unique<State>();
-  return *s;
+  if (!g_state) g_state = new State();
+  return *g_state;
 }
 
 struct Placement {
@@ -97,8 +111,11 @@ Placement PoseOf(const Mat4& m) {
 
 btTransform BtPose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Equal up to the rounding of a scale read back from a turned matrix.
+bool Close(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(1.0f, std::abs(a)); }
 bool SameDims(const ColliderGeometry& a, const ColliderGeometry& b) {
-  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.halfHeight == b.halfHeight;
+  return a.kind == b.kind && Close(a.halfExtents.x, b.halfExtents.x) && Close(a.halfExtents.y, b.halfExtents.y) &&
+         Close(a.halfExtents.z, b.halfExtents.z) && Close(a.radius, b.radius) && Close(a.halfHeight, b.halfHeight);
 }
 bool SamePose(const ColliderGeometry& a, const ColliderGeometry& b) {
   return a.position == b.position && a.rotation == b.rotation;
@@ -134,7 +151,7 @@ Proxy* LeafOf(const btCollisionObject* obj, const btCollisionShape* leaf, int ch
   if (obj->getUserIndex() == kKindBody) {
     auto* b = static_cast<Body*>(obj->getUserPointer());
     const btCompoundShape* cs = b->compound.get();
-    if (cs && childIndex >= 0 && childIndex < cs->getNumChildShapes())
+    if (!b->direct && childIndex >= 0 && childIndex < cs->getNumChildShapes())
       return static_cast<Proxy*>(cs->getChildShape(childIndex)->getUserPointer());
     return b->children.empty() ? nullptr : b->children.front();
   }
@@ -142,6 +159,8 @@ Proxy* LeafOf(const btCollisionObject* obj, const btCollisionShape* leaf, int ch
 }
 
 // ---- attaching colliders to the world ----
+
+void RebuildCompound(Body* b);
 
 int GroupOfStandalone(const Proxy* p) { return p->trigger ? kGroupTrigger : kGroupStatic; }
 
@@ -153,8 +172,8 @@ void Detach(Proxy* p) {
   }
   if (Body* b = p->body) {
     std::erase(b->children, p);
-    b->shapeDirty = true;
     p->body = nullptr;
+    RebuildCompound(b);  // the body's shape must not keep this one's
   }
   p->placed = false;
 }
@@ -177,13 +196,15 @@ void AddStandalone(Proxy* p) {
                               p->trigger ? 0 : (kGroupAll ^ kGroupStatic ^ kGroupTrigger));
   p->lastMatrix = m;
   p->placed = true;
+  p->looked = false;
 }
 
 void Attach(Proxy* p) {
   p->attachDirty = false;
   Collider* c = p->collider;
-  Body* target = nullptr;
-  if (!p->trigger && !IsController(c)) target = LiveBody(c->attachedRigidbody());
+  Body* owner = LiveBody(c->attachedRigidbody());
+  p->underBody = owner != nullptr;
+  Body* target = !p->trigger && !IsController(c) ? owner : nullptr;
   if (target == p->body && (target || p->object)) return;
   Detach(p);
   if (target) {
@@ -219,30 +240,75 @@ void ApplyMass(Body* b) {
     r->setMassProps(0, btVector3(0, 0, 0));
   } else {
     btVector3 inertia(0, 0, 0);
-    if (b->compound->getNumChildShapes() > 0) b->compound->calculateLocalInertia(b->mass, inertia);
+    if (!b->children.empty()) b->rigid->getCollisionShape()->calculateLocalInertia(b->mass, inertia);
     r->setMassProps(b->mass, inertia);
   }
   r->updateInertiaTensor();
+}
+
+bool IsIdentity(const btTransform& t) {
+  return t.getOrigin().length2() < 1e-12 && std::abs(std::abs(t.getRotation().w()) - 1) < 1e-7;
+}
+
+float Volume(const ColliderGeometry& g) {
+  constexpr float kPi = 3.14159265f;
+  switch (g.kind) {
+    case ColliderShape::Box: return 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+    case ColliderShape::Sphere: return 4.0f / 3 * kPi * g.radius * g.radius * g.radius;
+    case ColliderShape::Capsule:
+      return kPi * g.radius * g.radius * (2 * g.halfHeight + 4.0f / 3 * g.radius);
+  }
+  return 0;
 }
 
 void RebuildCompound(Body* b) {
   b->shapeDirty = false;
   Mat4 bm = b->rb->transform()->localToWorldMatrix();
   Placement bp = PoseOf(bm);
-  btTransform inv = BtPose(bp.position, bp.rotation).inverse();
+  btTransform bodyPose = BtPose(bp.position, bp.rotation);
+  btTransform inv = bodyPose.inverse();
   auto compound = std::make_unique<btCompoundShape>(false, int(b->children.size()));
+  // Shapes replaced here go once the body no longer uses the old compound.
+  std::vector<std::unique_ptr<btCollisionShape>> retired;
+  std::vector<btTransform> locals;
+  btVector3 weighted(0, 0, 0);
+  btScalar volume = 0;
   for (Proxy* p : b->children) {
     Mat4 m = p->collider->transform()->localToWorldMatrix();
     ColliderGeometry g = p->collider->geometry(m);
-    if (!p->shape || !SameDims(g, p->geom)) p->shape = MakeShape(g, p);
+    if (!p->shape || !SameDims(g, p->geom)) {
+      retired.push_back(std::move(p->shape));
+      p->shape = MakeShape(g, p);
+    }
     p->geom = g;
     p->lastMatrix = m;
     p->placed = true;
-    compound->addChildShape(inv * BtPose(g.position, g.rotation), p->shape.get());
+    locals.push_back(inv * BtPose(g.position, g.rotation));
+    btScalar v = std::max(Volume(g), 1e-9f);
+    weighted += locals.back().getOrigin() * v;
+    volume += v;
   }
+  // The centre of mass is the colliders' centroid; the Bullet body moves there.
+  btVector3 com = volume > 0 ? weighted / volume : btVector3(0, 0, 0);
+  for (size_t i = 0; i < locals.size(); ++i) {
+    btTransform local = locals[i];
+    local.setOrigin(local.getOrigin() - com);
+    compound->addChildShape(local, b->children[i]->shape.get());
+  }
+  btRigidBody* r = b->rigid.get();
+  if (b->placed && (com - b->com).length2() > 0) {
+    btVector3 oldCom = r->getCenterOfMassPosition();
+    btTransform t = bodyPose * btTransform(btQuaternion::getIdentity(), com);
+    r->setLinearVelocity(r->getLinearVelocity() + r->getAngularVelocity().cross(t.getOrigin() - oldCom));
+    r->setWorldTransform(t);
+    r->setInterpolationWorldTransform(t);
+    b->frameInv = t.inverse();
+  }
+  b->com = com;
   bool was = b->inWorld;
   RemoveBodyFromWorld(b);
-  b->rigid->setCollisionShape(compound.get());
+  b->direct = compound->getNumChildShapes() == 1 && IsIdentity(compound->getChildTransform(0));
+  b->rigid->setCollisionShape(b->direct ? compound->getChildShape(0) : compound.get());
   b->compound = std::move(compound);
   ApplyMass(b);
   if (was) AddBodyToWorld(b);
@@ -289,7 +355,8 @@ void SyncBodyPose(Body* b) {
   if (b->placed && m == b->lastMatrix) return;
   Placement p = PoseOf(m);
   btRigidBody* r = b->rigid.get();
-  btTransform t = BtPose(p.position, p.rotation);
+  btTransform t = BtPose(p.position, p.rotation) * b->ComShift();
+  b->frameInv = t.inverse();
   r->setWorldTransform(t);
   if (!b->kinematic || !b->placed) r->setInterpolationWorldTransform(t);
   r->activate(true);
@@ -301,19 +368,17 @@ void SyncBodyPose(Body* b) {
 void SyncStandalone(Proxy* p) {
   Collider* c = p->collider;
   Mat4 m = c->transform()->localToWorldMatrix();
-  if (p->placed && m == p->lastMatrix && p->geom.kind == c->geometry(m).kind) {
-    // The matrix is the same; only the collider's own fields can have changed.
-    ColliderGeometry g = c->geometry(m);
-    if (SameDims(g, p->geom) && SamePose(g, p->geom)) return;
-  }
   ColliderGeometry g = c->geometry(m);
   p->lastMatrix = m;
+  bool sameDims = SameDims(g, p->geom);
+  if (p->placed && sameDims && SamePose(g, p->geom)) return;
   p->placed = true;
-  if (!SameDims(g, p->geom)) {
+  if (!sameDims) {
+    std::unique_ptr<btCollisionShape> old = std::move(p->shape);
     p->shape = MakeShape(g, p);
     p->object->setCollisionShape(p->shape.get());
-  } else if (SamePose(g, p->geom)) {
-    return;
+    if (btBroadphaseProxy* bp = p->object->getBroadphaseHandle())
+      S().broadphase->getOverlappingPairCache()->cleanProxyFromPairs(bp, S().dispatcher.get());
   }
   p->geom = g;
   p->object->setWorldTransform(BtPose(g.position, g.rotation));
@@ -323,7 +388,8 @@ void SyncStandalone(Proxy* p) {
 // A body's child collider: its shape and its place relative to the body.
 void SyncChild(Proxy* p, const btTransform& bodyInv) {
   Body* b = p->body;
-  Mat4 m = p->collider->transform()->localToWorldMatrix();
+  Transform* t = p->collider->transform();
+  Mat4 m = t == b->rb->transform() ? b->lastMatrix : t->localToWorldMatrix();
   ColliderGeometry g = p->collider->geometry(m);
   p->lastMatrix = m;
   if (!SameDims(g, p->geom)) {
@@ -339,18 +405,30 @@ void SyncChild(Proxy* p, const btTransform& bodyInv) {
     const btTransform& old = cs->getChildTransform(i);
     if ((old.getOrigin() - local.getOrigin()).length2() > 1e-10 ||
         std::abs(std::abs(old.getRotation().dot(local.getRotation())) - 1) > 1e-7) {
-      b->compound->updateChildTransform(i, local, true);
-      if (b->inWorld) S().world->updateSingleAabb(b->rigid.get());
+      if (b->direct) {
+        b->shapeDirty = true;  // no longer at the origin: back to a compound
+      } else {
+        b->compound->updateChildTransform(i, local, true);
+        if (b->inWorld) S().world->updateSingleAabb(b->rigid.get());
+      }
     }
     break;
   }
 }
 
-void SyncPlacements() {
+// After a step only what the bodies moved needs a look.
+void SyncPlacements(bool afterStep) {
   State& s = S();
-  for (auto& bp : s.bodies) SyncBodyPose(bp.get());
+  if (!afterStep)  // just written back otherwise
+    for (auto& bp : s.bodies) SyncBodyPose(bp.get());
   for (auto& up : s.proxies) {
     Proxy* p = up.get();
+    if (afterStep && p->object && !p->underBody) continue;
+    if (p->body && !p->collider->transform()->IsChildOf(p->body->rb->transform())) {
+      Detach(p);  // moved out from under its body
+      Attach(p);
+      continue;
+    }
     if (p->collider->isTrigger != p->trigger) {
       Detach(p);
       p->trigger = p->collider->isTrigger;
@@ -361,8 +439,7 @@ void SyncPlacements() {
     if (p->object) {
       SyncStandalone(p);
     } else if (p->body) {
-      Placement bp = PoseOf(p->body->rb->transform()->localToWorldMatrix());
-      SyncChild(p, BtPose(bp.position, bp.rotation).inverse());
+      SyncChild(p, p->body->frameInv);
     }
   }
   for (auto& bp : s.bodies)
@@ -387,8 +464,55 @@ struct RayVisitor : btBroadphaseRayCallback {
     }
     m_lambda_max = maxD;
   }
+  float Limit() const { return (!all && found) ? best.distance : maxDistance; }
+  // Where the ray enters a node's box (0 when it starts inside); false when it misses it
+  // within the current limit.
+  bool Enter(const btDbvtVolume& v, float& t) const {
+    const btVector3 &lo = v.Mins(), &hi = v.Maxs();
+    float tmin = 0, tmax = Limit();
+    for (int i = 0; i < 3; ++i) {
+      float inv = float(m_rayDirectionInverse[i]);
+      float t1 = (float(lo[i]) - origin[i]) * inv, t2 = (float(hi[i]) - origin[i]) * inv;
+      if (t1 > t2) std::swap(t1, t2);
+      tmin = std::max(tmin, t1);
+      tmax = std::min(tmax, t2);
+      if (tmin > tmax) return false;
+    }
+    t = tmin;
+    return true;
+  }
+  // Walks a broadphase tree nearest box first, skipping boxes beyond the nearest hit so far.
+  void Walk(const btDbvtNode* root) {
+    float t;
+    if (!root || !Enter(root->volume, t)) return;
+    thread_local std::vector<std::pair<const btDbvtNode*, float>> stack;
+    size_t base = stack.size();
+    stack.push_back({root, t});
+    while (stack.size() > base) {
+      auto [n, entry] = stack.back();
+      stack.pop_back();
+      if (entry > Limit()) continue;
+      if (n->isleaf()) {
+        process(static_cast<const btBroadphaseProxy*>(n->data));
+        continue;
+      }
+      float ta, tb;
+      bool ha = Enter(n->childs[0]->volume, ta), hb = Enter(n->childs[1]->volume, tb);
+      if (ha && hb) {
+        bool aFirst = ta <= tb;
+        stack.push_back(aFirst ? std::pair{n->childs[1], tb} : std::pair{n->childs[0], ta});
+        stack.push_back(aFirst ? std::pair{n->childs[0], ta} : std::pair{n->childs[1], tb});
+      } else if (ha) {
+        stack.push_back({n->childs[0], ta});
+      } else if (hb) {
+        stack.push_back({n->childs[1], tb});
+      }
+    }
+  }
   void Run() {
-    S().broadphase->rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), *this);
+    btDbvtBroadphase& bp = *S().broadphase;
+    Walk(bp.m_sets[0].m_root);
+    Walk(bp.m_sets[1].m_root);
   }
   bool process(const btBroadphaseProxy* bp) override {
     auto* obj = static_cast<const btCollisionObject*>(bp->m_clientObject);
@@ -513,19 +637,77 @@ bool SameOwner(const Collider* a, const Collider* b) {
   return ra && ra == b->attachedRigidbody();
 }
 
+// The smallest half size of a shape: moves longer than that can skip over things.
+float Thinness(const ColliderGeometry& g) {
+  if (g.kind == ColliderShape::Box) return std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
+  return g.radius;
+}
+
+struct SweepHit : btCollisionWorld::ConvexResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    hit = true;
+    return r.m_hitFraction;
+  }
+};
+
+// What a fast-moving standalone collider passed through since the last look: its shape swept
+// from there to here, against triggers (or, for a trigger, anything).
+void SweptPairs(Proxy* p, PairMap& now) {
+  State& s = S();
+  const btTransform& from = p->lastLook;
+  const btTransform& to = p->object->getWorldTransform();
+  auto* shape = static_cast<const btConvexShape*>(p->shape.get());
+  btVector3 mn, mx, mn2, mx2;
+  shape->getAabb(from, mn, mx);
+  shape->getAabb(to, mn2, mx2);
+  mn.setMin(mn2);
+  mx.setMax(mx2);
+  AabbCollector cands;
+  s.broadphase->aabbTest(mn, mx, cands);
+  auto consider = [&](Proxy* q, btCollisionObject* obj, const btCollisionShape* qs, const btTransform& qt) {
+    if (q == p || (!p->trigger && !q->trigger) || SameOwner(p->collider, q->collider)) return;
+    SweepHit cb;
+    btCollisionWorld::objectQuerySingle(shape, from, to, obj, qs, qt, cb, 0);
+    if (!cb.hit) return;
+    Proxy *a, *b;
+    PairKey k = KeyOf(p, q, a, b);
+    now.push_back({k, PairInfo{Ref<Collider>(a->collider), Ref<Collider>(b->collider)}});
+  };
+  for (btCollisionObject* o : cands.objects) {
+    if (o == p->object.get()) continue;
+    if (o->getUserIndex() == kKindProxy) {
+      consider(static_cast<Proxy*>(o->getUserPointer()), o, o->getCollisionShape(), o->getWorldTransform());
+    } else if (o->getUserIndex() == kKindBody && p->trigger) {
+      auto* b = static_cast<Body*>(o->getUserPointer());
+      for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* cs = b->compound->getChildShape(i);
+        consider(static_cast<Proxy*>(cs->getUserPointer()), o, cs,
+                 o->getWorldTransform() * b->compound->getChildTransform(i));
+      }
+    }
+  }
+}
+
 PairMap FindTriggerPairs() {
   State& s = S();
   PairMap now;
   for (auto& up : s.proxies) {
     Proxy* p = up.get();
-    if (!p->trigger || !p->object) continue;
+    if (!p->object) continue;
+    const btTransform& here = p->object->getWorldTransform();
+    if (p->looked && (here.getOrigin() - p->lastLook.getOrigin()).length() > Thinness(p->geom)) SweptPairs(p, now);
+    p->lastLook = here;
+    p->looked = true;
+    if (!p->trigger) continue;
     for (Proxy* q : OverlapsOf(p->object.get())) {
       if (q == p || SameOwner(p->collider, q->collider)) continue;
       Proxy *a, *b;
       PairKey k = KeyOf(p, q, a, b);
-      if (!now.count(k)) now[k] = PairInfo{Ref<Collider>(a->collider), Ref<Collider>(b->collider)};
+      now.push_back({k, PairInfo{Ref<Collider>(a->collider), Ref<Collider>(b->collider)}});
     }
   }
+  SortUnique(now);
   return now;
 }
 
@@ -541,6 +723,7 @@ PairMap FindContactPairs() {
   State& s = S();
   PairMap now;
   int n = s.dispatcher->getNumManifolds();
+  now.reserve(size_t(n));
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = s.dispatcher->getManifoldByIndexInternal(i);
     const btCollisionObject* o0 = m->getBody0();
@@ -553,19 +736,20 @@ PairMap FindContactPairs() {
       if (!p0 || !p1 || p0 == p1 || p0->trigger || p1->trigger) continue;
       Proxy *a, *b;
       PairKey k = KeyOf(p0, p1, a, b);
-      if (now.count(k)) continue;
+      if (!now.empty() && now.back().first == k) continue;
       PairInfo info{Ref<Collider>(a->collider), Ref<Collider>(b->collider)};
       btVector3 onB = pt.getPositionWorldOnB();
-      info.point = FromBt(onB);
+      info.point = FromBt((onB + pt.getPositionWorldOnA()) * 0.5);
       // Bullet's normal points from body 1 to body 0.
       Vec3 n01 = FromBt(pt.m_normalWorldOnB);
       Vec3 v0 = PointVelocity(o0, onB), v1 = PointVelocity(o1, onB);
       bool aIs0 = a == p0;
       info.normalOnA = aIs0 ? n01 : -n01;
       info.relVelAtoB = aIs0 ? v1 - v0 : v0 - v1;
-      now[k] = info;
+      now.push_back({k, info});
     }
   }
+  SortUnique(now);
   return now;
 }
 
@@ -573,13 +757,8 @@ void ReportEvents() {
   State& s = S();
   PairMap triggers = FindTriggerPairs();
   PairMap contacts = FindContactPairs();
-  std::vector<PairInfo> exits, enters, touches;
-  for (auto& [k, info] : s.triggerPairs)
-    if (!triggers.count(k)) exits.push_back(info);
-  for (auto& [k, info] : triggers)
-    if (!s.triggerPairs.count(k)) enters.push_back(info);
-  for (auto& [k, info] : contacts)
-    if (!s.contactPairs.count(k)) touches.push_back(info);
+  std::vector<PairInfo> exits = Missing(s.triggerPairs, triggers), enters = Missing(triggers, s.triggerPairs),
+                        touches = Missing(contacts, s.contactPairs);
   s.triggerPairs = std::move(triggers);
   s.contactPairs = std::move(contacts);
   for (const PairInfo& p : exits) {
@@ -622,9 +801,7 @@ void PhysicsWorld::Remove(Collider* c) {
   Proxy* p = c->proxy_;
   if (!p) return;
   State& s = S();
-  Body* b = p->body;
   Detach(p);
-  if (b) RebuildCompound(b);  // the compound must not keep the shape about to go
   c->proxy_ = nullptr;
   ForgetPairsOf(c->order_);
   std::erase_if(s.proxies, [&](const std::unique_ptr<Proxy>& q) { return q.get() == p; });
@@ -694,7 +871,17 @@ void PhysicsWorld::Sync(bool force) {
   for (auto& b : s.bodies) SyncBodySettings(b.get());
   for (auto& p : s.proxies)
     if (p->attachDirty) Attach(p.get());
-  SyncPlacements();
+  SyncPlacements(false);
+}
+
+btRigidBody* PhysicsWorld::Prepare(const Rigidbody* rb) {
+  Body* b = rb ? rb->body_ : nullptr;
+  if (!b) return nullptr;
+  if (S().structureDirty || !b->inWorld)
+    Sync(false);
+  else
+    SyncBodySettings(b);
+  return b->rigid.get();
 }
 
 void PhysicsWorld::SyncOne(Collider* c) {
@@ -714,11 +901,15 @@ void PhysicsWorld::Step(float dt) {
   Sync(true);
   for (auto& b : s.bodies) {
     // Drag divides velocity by (1 + drag * dt) each step.
+    if (b->drag == b->rb->drag && b->angularDrag == b->rb->angularDrag && b->dampedStep == dt) continue;
     auto damping = [dt](float drag) {
       drag = std::max(drag, 0.0f);
       return float(std::clamp(1.0 - std::pow(1.0 + double(drag) * dt, -1.0 / dt), 0.0, 1.0));
     };
-    b->rigid->setDamping(damping(b->rb->drag), damping(b->rb->angularDrag));
+    b->drag = b->rb->drag;
+    b->angularDrag = b->rb->angularDrag;
+    b->dampedStep = dt;
+    b->rigid->setDamping(damping(b->drag), damping(b->angularDrag));
   }
   UpdateWheels(dt);
   for (auto& b : s.bodies) {
@@ -730,27 +921,31 @@ void PhysicsWorld::Step(float dt) {
   for (auto& b : s.bodies) {
     btRigidBody* r = b->rigid.get();
     if (b->kinematic || !b->inWorld || !r->isActive()) continue;
-    const btTransform& t = r->getWorldTransform();
+    b->frameInv = r->getWorldTransform().inverse();
+    btTransform t = r->getWorldTransform() * b->ComShift().inverse();
     Transform* tr = b->rb->transform();
     tr->set_position(FromBt(t.getOrigin()));
     tr->set_rotation(FromBt(t.getRotation()));
     b->lastMatrix = tr->localToWorldMatrix();
   }
   s.syncedStep = s.steps;
-  SyncPlacements();
+  SyncPlacements(true);
+  PlaceWheels();
   ReportEvents();
 }
 
 void PhysicsWorld::Reset() {
-  auto& sp = StatePtr();
-  if (!sp) return;
+  if (!g_state) return;
+  std::unique_ptr<State> sp(g_state);
+  g_state = nullptr;
   for (auto& p : sp->proxies) p->collider->proxy_ = nullptr;
   for (auto& b : sp->bodies) b->rb->body_ = nullptr;
   for (WheelCollider* w : sp->wheels) w->registered_ = false;
   // Bullet objects go before the world that holds them.
   for (auto& p : sp->proxies)
     if (p->object) sp->world->removeCollisionObject(p->object.get());
-  for (auto& b : sp->bodies) RemoveBodyFromWorld(b.get());
+  for (auto& b : sp->bodies)
+    if (b->inWorld) sp->world->removeRigidBody(b->rigid.get());
   sp.reset();
 }
 
@@ -905,88 +1100,105 @@ struct WheelState {
 // The wheels' suspension and tyre forces on their bodies, for the coming step.
 void PhysicsWorld::UpdateWheels(float dt) {
   std::vector<WheelCollider*>& wheels = S().wheels;
-  {
-
-    std::vector<WheelState> states;
-    std::map<Body*, int> grounded;
-    for (WheelCollider* w : wheels) {
-      if (!w->isActiveAndEnabled()) continue;
-      Body* b = LiveBody(w->attachedRigidbody());
-      if (!b || !b->inWorld) {
-        w->grounded_ = false;
-        continue;
-      }
-      btRigidBody* r = b->rigid.get();
-      Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
-      WheelState st{w, b, w->transform()->TransformPoint(w->center), bodyRot * kUp, false, {}};
-      float reach = std::max(w->suspensionDistance, 0.0f) + std::max(w->radius, 0.0f);
-      st.grounded = PhysicsWorld::RayClosest(st.anchor, -st.up, reach, false, r, st.hit);
-      if (st.grounded) grounded[b]++;
-      states.push_back(st);
+  std::vector<WheelState> states;
+  std::map<Body*, int> grounded;
+  std::map<Body*, float> slopeHeld;  // of the body's pull down the slope, what wheels hold so far
+  for (WheelCollider* w : wheels) {
+    if (!w->isActiveAndEnabled()) continue;
+    Body* b = LiveBody(w->attachedRigidbody());
+    if (!b || !b->inWorld) {
+      w->grounded_ = false;
+      continue;
     }
-    for (WheelState& st : states) {
-      WheelCollider* w = st.wheel;
-      btRigidBody* r = st.body->rigid.get();
-      Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
-      Quat steer = bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp);
-      float radius = std::max(w->radius, 1e-3f);
-      float travel = std::max(w->suspensionDistance, 0.0f);
-      float omega;  // radians per second about the axle
+    btRigidBody* r = b->rigid.get();
+    Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
+    WheelState st{w, b, w->transform()->TransformPoint(w->center), bodyRot * kUp, false, {}};
+    float reach = std::max(w->suspensionDistance, 0.0f) + std::max(w->radius, 0.0f);
+    st.grounded = PhysicsWorld::RayClosest(st.anchor, -st.up, reach, false, r, st.hit);
+    if (st.grounded) grounded[b]++;
+    states.push_back(st);
+  }
+  for (WheelState& st : states) {
+    WheelCollider* w = st.wheel;
+    btRigidBody* r = st.body->rigid.get();
+    Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
+    Quat steer = bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp);
+    float radius = std::max(w->radius, 1e-3f);
+    float travel = std::max(w->suspensionDistance, 0.0f);
+    float omega;  // radians per second about the axle
+    w->grounded_ = st.grounded;
+    if (st.grounded && !st.body->kinematic) {
+      float length = std::clamp(st.hit.distance - radius, 0.0f, travel);
+      float compression = travel - length;
+      float compressionSpeed = (compression - w->compression_) / dt;
+      w->compression_ = compression;
+      float load = std::max(0.0f, w->spring * compression + w->damper * compressionSpeed);
+      Vec3 n = st.hit.normal;
+      Vec3 fwd = steer * kForward;
+      fwd = fwd - n * glm::dot(fwd, n);
+      fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : steer * kForward;
+      Vec3 side = glm::normalize(glm::cross(n, fwd));
+      btVector3 com = r->getCenterOfMassPosition();
+      Vec3 contact = st.hit.point;
+      Vec3 v = FromBt(r->getVelocityInLocalPoint(ToBt(contact) - com));
+      float vf = glm::dot(v, fwd), vs = glm::dot(v, side);
+      // The share of the body's mass this wheel holds still within one step.
+      float share = st.body->mass / float(std::max(grounded[st.body], 1));
+      float stopForce = share * std::abs(vf) / dt;
+      float sign = vf > 0 ? 1.0f : (vf < 0 ? -1.0f : 0.0f);
+      float drive = w->motorTorque / radius;
+      // Brakes (and rolling resistance) stop the wheel's share of the body without pushing
+      // it back; what they have to spare holds it against the slope.
+      float brakeMax = std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load;
+      float stopping = std::min(brakeMax, stopForce);
+      float spare = brakeMax - stopping;
+      float& held = slopeHeld[st.body];
+      float hold = std::clamp(-st.body->mass * glm::dot(Physics::gravity, fwd) - held, -spare, spare);
+      held += hold;
+      float brake = -sign * stopping + hold;
+      float gripLong = std::max(w->forwardFriction, 0.0f) * load;
+      float gripSide = std::max(w->sidewaysFriction, 0.0f) * load;
+      float longForce = std::clamp(drive + brake, -gripLong, gripLong);
+      float sideForce = std::clamp(-vs * share / dt - share * glm::dot(Physics::gravity, side), -gripSide, gripSide);
+      // Tyre forces act near the centre of mass's height, so the car does not roll over.
+      Vec3 comV = FromBt(com);
+      Vec3 at = contact + st.up * (glm::dot(comV - contact, st.up) * 0.7f);
+      r->applyForce(ToBt(st.up * load), ToBt(st.anchor) - com);
+      r->applyForce(ToBt(fwd * longForce + side * sideForce), ToBt(at) - com);
+      r->activate(true);
+      omega = vf / radius;
+      w->length_ = length;
+      w->hit_.point = contact;
+      w->hit_.normal = n;
+      w->hit_.force = load;
+      w->hit_.collider = st.hit.collider;
+      w->hit_.forwardSlip = 0;
+      w->hit_.sidewaysSlip = std::abs(vf) + std::abs(vs) > 1e-3f ? vs / (std::abs(vf) + std::abs(vs)) : 0;
+    } else {
+      // In the air the wheel spins up under its motor, slows under brake and damping.
+      float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
+      omega = w->rpm_ * 2 * std::numbers::pi_v<float> / 60;
+      omega += w->motorTorque / inertia * dt;
+      float slow = (std::max(w->brakeTorque, 0.0f) + w->wheelDampingRate) / inertia * dt;
+      omega = std::abs(omega) <= slow ? 0 : omega - (omega > 0 ? slow : -slow);
+      w->compression_ = st.grounded ? travel - std::clamp(st.hit.distance - radius, 0.0f, travel) : 0;
+      w->length_ = travel - w->compression_;
       w->grounded_ = st.grounded;
-      if (st.grounded && !st.body->kinematic) {
-        float length = std::clamp(st.hit.distance - radius, 0.0f, travel);
-        float compression = travel - length;
-        float compressionSpeed = (compression - w->compression_) / dt;
-        w->compression_ = compression;
-        float load = std::max(0.0f, w->spring * compression + w->damper * compressionSpeed);
-        Vec3 n = st.hit.normal;
-        Vec3 fwd = steer * kForward;
-        fwd = fwd - n * glm::dot(fwd, n);
-        fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : steer * kForward;
-        Vec3 side = glm::normalize(glm::cross(n, fwd));
-        btVector3 com = r->getCenterOfMassPosition();
-        Vec3 contact = st.hit.point;
-        Vec3 v = FromBt(r->getVelocityInLocalPoint(ToBt(contact) - com));
-        float vf = glm::dot(v, fwd), vs = glm::dot(v, side);
-        // The share of the body's mass this wheel holds still within one step.
-        float share = st.body->mass / float(std::max(grounded[st.body], 1));
-        float stopForce = share * std::abs(vf) / dt;
-        float sign = vf > 0 ? 1.0f : (vf < 0 ? -1.0f : 0.0f);
-        float drive = w->motorTorque / radius;
-        float brake = -sign * std::min(std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load, stopForce);
-        float gripLong = std::max(w->forwardFriction, 0.0f) * load;
-        float gripSide = std::max(w->sidewaysFriction, 0.0f) * load;
-        float longForce = std::clamp(drive + brake, -gripLong, gripLong);
-        float sideForce = std::clamp(-vs * share / dt, -gripSide, gripSide);
-        // Tyre forces act near the centre of mass's height, so the car does not roll over.
-        Vec3 comV = FromBt(com);
-        Vec3 at = contact + st.up * (glm::dot(comV - contact, st.up) * 0.7f);
-        r->applyForce(ToBt(st.up * load), ToBt(st.anchor) - com);
-        r->applyForce(ToBt(fwd * longForce + side * sideForce), ToBt(at) - com);
-        r->activate(true);
-        omega = vf / radius;
-        w->center_ = st.anchor - st.up * length;
-        w->hit_.point = contact;
-        w->hit_.normal = n;
-        w->hit_.force = load;
-        w->hit_.collider = st.hit.collider;
-        w->hit_.forwardSlip = 0;
-        w->hit_.sidewaysSlip = std::abs(vf) + std::abs(vs) > 1e-3f ? vs / (std::abs(vf) + std::abs(vs)) : 0;
-      } else {
-        // In the air the wheel spins up under its motor, slows under brake and damping.
-        float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
-        omega = w->rpm_ * 2 * std::numbers::pi_v<float> / 60;
-        omega += w->motorTorque / inertia * dt;
-        float slow = (std::max(w->brakeTorque, 0.0f) + w->wheelDampingRate) / inertia * dt;
-        omega = std::abs(omega) <= slow ? 0 : omega - (omega > 0 ? slow : -slow);
-        w->compression_ = st.grounded ? travel - std::clamp(st.hit.distance - radius, 0.0f, travel) : 0;
-        w->center_ = st.anchor - st.up * (travel - w->compression_);
-        w->grounded_ = st.grounded;
-      }
-      w->rpm_ = omega * 60 / (2 * std::numbers::pi_v<float>);
-      w->spin_ = NormalizeAngle(w->spin_ + glm::degrees(omega * dt));
-      w->rotation_ = glm::normalize(steer * glm::angleAxis(glm::radians(w->spin_), kRight));
     }
+    w->rpm_ = omega * 60 / (2 * std::numbers::pi_v<float>);
+    w->spin_ = NormalizeAngle(w->spin_ + glm::degrees(omega * dt));
+  }
+}
+
+// Where the wheels are drawn, once their bodies have moved.
+void PhysicsWorld::PlaceWheels() {
+  for (WheelCollider* w : S().wheels) {
+    Rigidbody* rb = w->attachedRigidbody();
+    Quat bodyRot = rb ? rb->transform()->rotation() : w->transform()->rotation();
+    Vec3 up = bodyRot * kUp;
+    w->center_ = w->transform()->TransformPoint(w->center) - up * w->length_;
+    w->rotation_ = glm::normalize(bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp) *
+                                  glm::angleAxis(glm::radians(w->spin_), kRight));
   }
 }
 

@@ -30,22 +30,36 @@ struct Proxy {
   bool placed = false;
   bool trigger = false;
   bool attachDirty = true;  // owner (standalone or which body) to be decided again
+  bool underBody = false;   // on or below a body's object: moves when the body does
+  // Where the standalone object was when triggers were last looked at: what moves fast is
+  // swept from there, so it cannot pass a trigger between two steps unseen.
+  btTransform lastLook = btTransform::getIdentity();
+  bool looked = false;
   bool standalone() const { return object != nullptr; }
 };
 
 struct Body {
   Rigidbody* rb = nullptr;
   std::unique_ptr<btCompoundShape> compound;
+  // One collider placed at the centre of mass, unturned, is the body's shape itself; otherwise
+  // the compound.
+  bool direct = false;
+  // Centre of mass in the body's frame (its transform's position and rotation): the Bullet
+  // body sits there.
+  btVector3 com{0, 0, 0};
+  btTransform ComShift() const { return btTransform(btQuaternion::getIdentity(), com); }
   std::unique_ptr<btRigidBody> rigid;
   std::vector<Proxy*> children;
   bool shapeDirty = true;
   bool inWorld = false;
   Mat4 lastMatrix{0};
   bool placed = false;
+  btTransform frameInv = btTransform::getIdentity();  // world to the Bullet body's frame, as placed
   // Settings as last applied.
   float mass = -1;
   bool kinematic = false;
   int constraints = -1;
+  float drag = -1, angularDrag = -1, dampedStep = 0;
   // Velocities before the last step: a new contact's relative velocity is the one it hit with.
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
   bool hasMovePos = false, hasMoveRot = false;
@@ -73,6 +87,8 @@ class PhysicsWorld {
   // fixed step, or after colliders or bodies came or went.
   static void Sync(bool force);
   static void Step(float dt);
+  // Brings one body's settings (mass, kinematic, constraints) up to date before a script acts on it.
+  static btRigidBody* Prepare(const Rigidbody* rb);
 
   // The nearest hit along a ray, leaving out `ignore` (a body's compound) and, unless
   // `triggers`, trigger volumes. maxDistance is finite.
@@ -98,6 +114,7 @@ class PhysicsWorld {
 
  private:
   static void UpdateWheels(float dt);
+  static void PlaceWheels();
 };
 
 }  // namespace engine

@@ -24,7 +24,7 @@ Vec3 Rigidbody::velocity() const {
   return r ? FromBt(r->getLinearVelocity()) : pendingVelocity_;
 }
 void Rigidbody::set_velocity(Vec3 v) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r) {
     pendingVelocity_ = v;
   } else if (!isKinematic) {
@@ -37,7 +37,7 @@ Vec3 Rigidbody::angularVelocity() const {
   return r ? FromBt(r->getAngularVelocity()) : pendingAngular_;
 }
 void Rigidbody::set_angularVelocity(Vec3 w) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r) {
     pendingAngular_ = w;
   } else if (!isKinematic) {
@@ -48,11 +48,17 @@ void Rigidbody::set_angularVelocity(Vec3 w) {
 
 Vec3 Rigidbody::position() const {
   btRigidBody* r = PhysicsWorld::RigidOf(this);
-  return r ? FromBt(r->getWorldTransform().getOrigin()) : transform()->position();
+  if (!r) return transform()->position();
+  return FromBt((r->getWorldTransform() * PhysicsWorld::BodyOf(this)->ComShift().inverse()).getOrigin());
 }
 Quat Rigidbody::rotation() const {
   btRigidBody* r = PhysicsWorld::RigidOf(this);
   return r ? FromBt(r->getWorldTransform().getRotation()) : transform()->rotation();
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const {
+  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  return r ? FromBt(r->getCenterOfMassPosition()) : transform()->position();
 }
 
 Vec3 Rigidbody::GetPointVelocity(Vec3 p) const {
@@ -61,7 +67,7 @@ Vec3 Rigidbody::GetPointVelocity(Vec3 p) const {
 }
 
 void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r || isKinematic) return;
   switch (mode) {
     case ForceMode::Force: r->applyCentralForce(ToBt(f)); break;
@@ -75,7 +81,7 @@ void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
 void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) { AddForce(rotation() * f, mode); }
 
 void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r || isKinematic) return;
   switch (mode) {
     case ForceMode::Force: r->applyTorque(ToBt(t)); break;
@@ -89,7 +95,7 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
-  btRigidBody* r = PhysicsWorld::RigidOf(this);
+  btRigidBody* r = PhysicsWorld::Prepare(this);
   if (!r || isKinematic) return;
   btVector3 rel = ToBt(p) - r->getCenterOfMassPosition();
   switch (mode) {

@@ -52,6 +52,8 @@ class Rigidbody : public Component {
   void set_angularVelocity(Vec3 w);
   Vec3 position() const;
   Quat rotation() const;
+  // The centroid of the body's solid colliders, where forces without a point act.
+  Vec3 worldCenterOfMass() const;
   // Velocity of a world point moving with the body.
   Vec3 GetPointVelocity(Vec3 worldPoint) const;
 

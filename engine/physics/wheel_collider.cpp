@@ -18,6 +18,7 @@ ColliderGeometry WheelCollider::geometry(const Mat4& m) const {
 void WheelCollider::OnEnable() {
   PhysicsWorld::AddWheel(this);
   Vec3 anchor = transform()->TransformPoint(center);
+  length_ = suspensionDistance;
   center_ = anchor - transform()->up() * suspensionDistance;
   rotation_ = transform()->rotation();
 }

@@ -52,6 +52,7 @@ class WheelCollider : public Collider {
   float rpm_ = 0;
   float spin_ = 0;         // degrees about the axle
   float compression_ = 0;  // metres, for the damper
+  float length_ = 0;       // suspension length now, wheel centre below its anchor
   Vec3 center_{0, 0, 0};   // wheel centre, world
   Quat rotation_{1, 0, 0, 0};
   WheelHit hit_;

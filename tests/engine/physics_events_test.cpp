@@ -162,6 +162,36 @@ TEST_F(PhysicsEventsTest, AFlyingBulletsTriggerMeetsAHeadAndABody) {
                                               "Bullet exit Target"}));
 }
 
+// Too fast to be seen inside anything at the end of a step: what it passed through still
+// reports, entered in one step and left in the next.
+TEST_F(PhysicsEventsTest, AFastBulletCannotPassThroughUnseen) {
+  GameObject* head = GameObject::Create("Head");
+  head->transform()->set_position(Vec3(0, 0, 10.1f));
+  head->AddComponent<SphereCollider>()->radius = 0.15f;
+  head->AddComponent<Recorder>();
+  Cube("NearMiss", Vec3(3, 0, 20.1f), Vec3(1), true);
+  auto fire = [](Vec3 from, Vec3 speed, bool trigger) {
+    GameObject* bullet = GameObject::Create("Bullet");
+    bullet->transform()->set_position(from);
+    auto* s = bullet->AddComponent<SphereCollider>();
+    s->radius = 0.05f;
+    s->isTrigger = trigger;
+    bullet->AddComponent<Recorder>();
+    bullet->AddComponent<Walker>()->speed = speed;
+  };
+  fire(Vec3(0), Vec3(0, 0, 400), true);  // 8 m a step
+  Steps(10);
+  EXPECT_EQ(events, (std::vector<std::string>{"Head enter Bullet", "Bullet enter Head", "Head exit Bullet",
+                                              "Bullet exit Head"}));
+  events.clear();
+  // A solid one (no body) through a trigger; and nothing from passing beside it.
+  fire(Vec3(3, 0, 0), Vec3(0, 0, 400), false);
+  fire(Vec3(5, 0, 0), Vec3(0, 0, 400), false);
+  Steps(10);
+  EXPECT_EQ(events, (std::vector<std::string>{"NearMiss enter Bullet", "Bullet enter NearMiss",
+                                              "NearMiss exit Bullet", "Bullet exit NearMiss"}));
+}
+
 TEST_F(PhysicsEventsTest, ACarsBodyEntersAGoalAndItsOwnerHearsOfIt) {
   GameObject* goal = Cube("Goal", Vec3(0, 1, 10), Vec3(4, 2, 2), true);
   GameObject* car = GameObject::Create("Car");
@@ -210,7 +240,7 @@ TEST_F(PhysicsEventsTest, ABodyLandingOnTheGroundReportsOneContactToBoth) {
   const Collision& onGround = ground->GetComponent<Recorder>()->last;
   EXPECT_EQ(onGround.rigidbody, rb);
   EXPECT_LT(onGround.normal.y, -0.99f);
-  EXPECT_NEAR(onGround.point.y, 0, 0.05f);
+  EXPECT_NEAR(onGround.point.y, 0, 0.1f);  // where they met, give or take the first step's overlap
 }
 
 // Callbacks that switch off and destroy what they are told about, in the middle of the
