@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/application.h"
 #include "engine/platform/prefs.h"
 
 namespace sniper {
@@ -32,7 +33,7 @@ int RunDemo(double seconds) {
     engine::LogError(e.what());
     return 1;
   }
-  for (int i = 0; i < int(seconds * 60); ++i) engine::Frame(1.0 / 60.0);
+  for (int i = 0; i < int(seconds * 60) && !engine::Application::quitRequested(); ++i) engine::Frame(1.0 / 60.0);
   engine::Logf("headless demo: {} frames, {:.2f} s of game time, scene \"{}\"", engine::Time::frameCount(),
                engine::Time::time(), engine::SceneManager::GetActiveScene()->name());
   engine::PlayerPrefs::Close();
