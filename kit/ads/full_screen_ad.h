@@ -3,10 +3,10 @@
 //
 // Load is static and asynchronous: the completion is raised on the SDK thread with the ad, or
 // with a load error and no ad. A loaded ad shows once: Show covers the screen with the ad's
-// overlay; a second Show (or one while another full-screen ad is up, or after expiry) raises
-// OnAdFullScreenContentFailed instead, and a show that fails uses the ad up too. A destroyed ad
-// raises nothing more; showing it only logs a warning. The overlay closes from its close control, or by
-// itself after the simulation's auto-close time of real time (time scale does not matter).
+// overlay; a second Show (or one after expiry, or while another full-screen ad is up: that one
+// may be retried) raises OnAdFullScreenContentFailed instead. A show the simulation makes fail
+// uses the ad up as well. A destroyed ad raises nothing more; showing it only logs a warning.
+// The overlay closes from its close control, or by itself after the simulation's auto-close time of real time (time scale does not matter).
 // Showing raises opened, impression and paid; a click on the ad raises clicked; closing raises
 // closed. A rewarded ad pays (its reward callback, then closed) when it closes at least the
 // simulation's reward time after it was shown; closed earlier it pays nothing.
