@@ -22,6 +22,7 @@
 #include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_driver.h"
+#include "kit/ads/simulation.h"
 
 namespace sniper {
 
@@ -125,7 +126,6 @@ const std::map<std::string, std::string>& Unavailable() {
   static const std::map<std::string, std::string> m = {
       {"level", "the gameplay scene"},
       {"remote-switch", "the remote ad switch"},
-      {"ads", "the simulated ad network"},
       {"aim", "the player's rifle and view"},
   };
   return m;
@@ -278,6 +278,8 @@ ParseResult ParseScenario(const std::string& text) {
         for (const auto& b : engine::SceneManager::buildList()) known |= b.name == a[0].text;
         if (!known) err = "no scene \"" + a[0].text + "\" in the build";
       }
+    } else if (c.name == "ads") {
+      if (a.size() != 1 || a[0].quoted || (a[0].text != "fill" && a[0].text != "nofill")) err = "expected: ads fill|nofill";
     } else if (c.name == "fire") {
       if (!a.empty()) err = "fire takes nothing";
     } else if (c.name == "press" || c.name == "release") {
@@ -576,6 +578,10 @@ class Runner {
       } catch (const std::exception& e) {
         return {1, std::string("the scene could not be loaded: ") + e.what()};
       }
+      return {};
+    }
+    if (c.name == "ads") {
+      kit::AdsSimulation::SetFill(a[0].text == "fill");
       return {};
     }
     if (c.name == "fire") {

@@ -4,14 +4,19 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 namespace {
 
+// Any thread may log (workers of HTTP, audio and the ad network); one lock keeps the lines whole.
 struct LogState {
+  std::mutex mutex;
   std::vector<std::string> lines;
   bool echo = true;
   std::string (*prefix)() = nullptr;
+  std::thread::id prefixThread;  // the prefix reads that thread's state (the game clock)
   std::shared_ptr<spdlog::logger> console;
 
   LogState() {
@@ -31,9 +36,10 @@ LogState& State() {
 
 void Log(std::string_view line, LogLevel level) {
   LogState& s = State();
+  std::lock_guard lock(s.mutex);
   s.lines.emplace_back(line);
   if (!s.echo) return;
-  std::string pre = s.prefix ? s.prefix() : std::string();
+  std::string pre = s.prefix && std::this_thread::get_id() == s.prefixThread ? s.prefix() : std::string();
   switch (level) {
     case LogLevel::Info: s.console->info("{}{}", pre, line); break;
     case LogLevel::Warning: s.console->warn("{}warning: {}", pre, line); break;
@@ -41,16 +47,30 @@ void Log(std::string_view line, LogLevel level) {
   }
 }
 
-const std::vector<std::string>& LogLines() { return State().lines; }
+std::vector<std::string> LogLines() {
+  std::lock_guard lock(State().mutex);
+  return State().lines;
+}
 
 bool LogContains(std::string_view needle) {
+  std::lock_guard lock(State().mutex);
   for (const std::string& l : State().lines)
     if (l.find(needle) != std::string::npos) return true;
   return false;
 }
 
-void ClearLog() { State().lines.clear(); }
-void SetLogEcho(bool on) { State().echo = on; }
-void SetLogPrefix(std::string (*prefix)()) { State().prefix = prefix; }
+void ClearLog() {
+  std::lock_guard lock(State().mutex);
+  State().lines.clear();
+}
+void SetLogEcho(bool on) {
+  std::lock_guard lock(State().mutex);
+  State().echo = on;
+}
+void SetLogPrefix(std::string (*prefix)()) {
+  std::lock_guard lock(State().mutex);
+  State().prefix = prefix;
+  State().prefixThread = std::this_thread::get_id();
+}
 
 }  // namespace engine

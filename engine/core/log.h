@@ -21,7 +21,7 @@ void Logf(fmt::format_string<A...> f, A&&... args) {
 }
 
 // Lines logged since start-up or the last ClearLog, without decoration.
-const std::vector<std::string>& LogLines();
+std::vector<std::string> LogLines();  // a copy: other threads may be logging
 bool LogContains(std::string_view needle);
 void ClearLog();
 

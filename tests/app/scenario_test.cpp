@@ -14,6 +14,7 @@
 #include "engine/data/content.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "kit/ads/simulation.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ TEST_F(ScenarioTest, ParseErrorsNameTheLineAndReason) {
       {"expect text \"A\" == b", "quoted text"},
       {"expect value \"A\" contains 1", "bad comparison"},
       {"memory 0", "memory MB"},
+      {"ads maybe", "ads fill|nofill"},
       {"drag 10", "drag DX DY"},
       {"set \"A\" high", "set PATH NUMBER"},
       {"type \"A\" Ann", "type PATH"},
@@ -219,6 +221,7 @@ type "Canvas/Name" "Ann"
 expect text "Canvas/Name" == "Ann"
 expect log "probe says Ann"
 memory 512
+ads nofill
 expect volume == 1
 press "Jump"
 frames 1
@@ -232,6 +235,7 @@ drag 120 -40
 )");
   EXPECT_EQ(code, 0) << transcript_;
   EXPECT_EQ(SystemInfo::systemMemorySize(), 512);
+  EXPECT_FALSE(kit::AdsSimulation::Get().fill);
 
   // Refused actions say why.
   struct Case {

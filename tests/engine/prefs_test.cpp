@@ -359,7 +359,7 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndStoreStartsFresh) {
       EXPECT_TRUE(fs::exists(moved.string() + "-wal"));
     }
     ASSERT_EQ(engine::LogLines().size(), 1u);
-    const std::string& line = engine::LogLines().front();
+    const std::string line = engine::LogLines().front();
     EXPECT_NE(line.find(file().string() + " "), std::string::npos) << line;
     EXPECT_NE(line.find(moved.string()), std::string::npos) << line;
 
@@ -394,7 +394,7 @@ TEST_F(PrefsTest, UnusableDirectoryRunsInMemory) {
   const fs::path bad = dir_ / "file" / "saves";
   PlayerPrefs::OpenDirectory(bad);
   ASSERT_EQ(engine::LogLines().size(), 1u);
-  const std::string& line = engine::LogLines().front();
+  const std::string line = engine::LogLines().front();
   EXPECT_NE(line.find(bad.string()), std::string::npos) << line;
   EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
 
