@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/input/input.h"
 #include "kit/touch/touch_detail.h"
@@ -65,12 +66,9 @@ bool LockedMouseTouch(const Touch& t) {
 }
 
 // A finger that began on `control` this frame, or null.
-const Touch* NewFinger(const engine::Component* control, bool skipLockedMouse) {
-  for (const Touch& t : Input::touches()) {
-    if (t.phase != TouchPhase::Began) continue;
-    if (skipLockedMouse && LockedMouseTouch(t)) continue;
-    if (Hits(t.position, control)) return &t;
-  }
+const Touch* NewFinger(const engine::Component* control) {
+  for (const Touch& t : Input::touches())
+    if (t.phase == TouchPhase::Began && Hits(t.position, control)) return &t;
   return nullptr;
 }
 
@@ -82,6 +80,7 @@ Vec2 ScreenScale(const engine::Component* c) {
 
 class Hub {
  public:
+  static void Tick(TouchButton& b) { b.Tick(); }
   static void Step() {
     for (TouchButton* b : Live(R().buttons)) b->Tick();
     for (TouchPad* p : Live(R().pads)) StepPad(*p);
@@ -91,22 +90,19 @@ class Hub {
  private:
   static void StepPad(TouchPad& p) {
     if (!ControlLive(&p)) {
-      p.finger_ = -1;
+      p.fingers_.clear();
       p.scripted_ = 0;
       p.pending_ = p.output_ = {0, 0};
       return;
     }
+    for (const Touch& t : Input::touches())
+      if (t.phase == TouchPhase::Began && !LockedMouseTouch(t) && Hits(t.position, &p) &&
+          std::find(p.fingers_.begin(), p.fingers_.end(), t.fingerId) == p.fingers_.end())
+        p.fingers_.push_back(t.fingerId);
+    std::erase_if(p.fingers_, [](int id) { return !FindTouch(id); });
     Vec2 moved{0, 0};
-    if (p.finger_ >= 0) {
-      const Touch* t = FindTouch(p.finger_);
-      if (t) moved += t->deltaPosition;
-      if (!t || Lifted(*t)) p.finger_ = -1;
-    }
-    if (p.finger_ < 0)
-      if (const Touch* t = NewFinger(&p, true)) {
-        p.finger_ = t->fingerId;
-        moved += t->deltaPosition;
-      }
+    if (!p.fingers_.empty()) moved += FindTouch(p.fingers_.front())->deltaPosition;
+    std::erase_if(p.fingers_, [](int id) { return Lifted(*FindTouch(id)); });
     moved += p.pending_;
     p.pending_ = {0, 0};
     Vec2 scale = ScreenScale(&p);
@@ -132,7 +128,7 @@ class Hub {
       }
     }
     if (j.finger_ < 0 && j.scripted_ == 0)
-      if (const Touch* t = NewFinger(&j, false)) {
+      if (const Touch* t = NewFinger(&j)) {
         j.finger_ = t->fingerId;
         j.Follow(t->position);
       }
@@ -142,6 +138,15 @@ class Hub {
 };
 
 void StepControls() { Hub::Step(); }
+
+// A button switched off by a script during the frame (its canvas, say) lets go before the next
+// frame's input is read, as one whose component was disabled does.
+[[maybe_unused]] const bool kRegistered = [] {
+  engine::AddSystem(engine::Phase::EndFrame, "touch buttons", [] {
+    for (TouchButton* b : Live(R().buttons)) Hub::Tick(*b);
+  });
+  return true;
+}();
 void ResetControls() { R() = Registry{}; }
 
 }  // namespace touch_detail
@@ -172,13 +177,13 @@ bool EventPointer(const engine::PointerEventData& e) {
 void TouchPad::Awake() { R().pads.emplace_back(this); }
 
 void TouchPad::OnDisable() {
-  finger_ = -1;
+  fingers_.clear();
   scripted_ = 0;
   pending_ = output_ = {0, 0};
 }
 
 void TouchPad::OnPointerDown(engine::PointerEventData& e) {
-  if (EventPointer(e) && scripted_ == 0 && finger_ < 0) scripted_ = e.pointerId;
+  if (EventPointer(e) && scripted_ == 0 && fingers_.empty()) scripted_ = e.pointerId;
 }
 
 void TouchPad::OnDrag(engine::PointerEventData& e) {

@@ -5,10 +5,11 @@
 // nothing, and a control that was producing stops at once.
 //
 // Fingers: a touch that begins on a control (it is the front-most element under the finger) is
-// that control's until lifted; a pad or stick follows the first such finger and ignores the
-// others. Pointers driven by code (EventSystem::PointerDown / DragAt) and the mouse when it is
+// that control's until lifted. A stick follows the first such finger and ignores the others; a
+// pad follows the first one still down, so a second finger takes over when the first lifts. Pointers driven by code (EventSystem::PointerDown / DragAt) and the mouse when it is
 // not standing in for touch 0 arrive through pointer events instead.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -37,7 +38,7 @@ class TouchPad : public engine::Behaviour,
   std::string verticalAxis = "Mouse Y";
 
   // The finger (touch id) it follows, or -1; the last frame's output.
-  int fingerId() const { return finger_; }
+  int fingerId() const { return fingers_.empty() ? -1 : fingers_.front(); }
   engine::Vec2 output() const { return output_; }
 
   void Awake() override;
@@ -50,8 +51,8 @@ class TouchPad : public engine::Behaviour,
 
  private:
   friend class touch_detail::Hub;
-  int finger_ = -1;
-  int scripted_ = 0;  // a code-driven pointer id while one is down on it, else 0
+  std::vector<int> fingers_;  // fingers that began on it and are down, first come first
+  int scripted_ = 0;          // a code-driven pointer id while one is down on it, else 0
   engine::Vec2 pending_{0, 0};
   engine::Vec2 output_{0, 0};
 };
