@@ -59,16 +59,18 @@ bool Hits(Vec2 screen, const engine::Component* control) {
   return false;
 }
 
-// The touch the left mouse button drives, which a pad leaves alone while the pointer is locked.
-bool LockedMouseTouch(const Touch& t) {
-  return engine::Cursor::lockState == engine::CursorLockMode::Locked && Input::mouseAsTouch && t.fingerId == 0 &&
-         (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0));
+// The mouse (as itself, or as the touch its left button drives) while the pointer is locked:
+// it looks and fires by itself then, and the on-screen controls leave it alone.
+bool LockedMouse(int pointerId) {
+  if (engine::Cursor::lockState != engine::CursorLockMode::Locked) return false;
+  if (pointerId == engine::EventSystem::kMousePointer) return true;
+  return pointerId == 0 && Input::mouseAsTouch && (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0));
 }
 
 // A finger that began on `control` this frame, or null.
 const Touch* NewFinger(const engine::Component* control) {
   for (const Touch& t : Input::touches())
-    if (t.phase == TouchPhase::Began && Hits(t.position, control)) return &t;
+    if (t.phase == TouchPhase::Began && !LockedMouse(t.fingerId) && Hits(t.position, control)) return &t;
   return nullptr;
 }
 
@@ -96,7 +98,7 @@ class Hub {
       return;
     }
     for (const Touch& t : Input::touches())
-      if (t.phase == TouchPhase::Began && !LockedMouseTouch(t) && Hits(t.position, &p) &&
+      if (t.phase == TouchPhase::Began && !LockedMouse(t.fingerId) && Hits(t.position, &p) &&
           std::find(p.fingers_.begin(), p.fingers_.end(), t.fingerId) == p.fingers_.end())
         p.fingers_.push_back(t.fingerId);
     std::erase_if(p.fingers_, [](int id) { return !FindTouch(id); });
@@ -163,13 +165,7 @@ bool ControlLive(const engine::Behaviour* c) {
 
 namespace {
 // Pointers driven by code, or the mouse when it is not touch 0; touches are followed by polling.
-bool EventPointer(const engine::PointerEventData& e) {
-  if (e.pointerId >= 0) return false;
-  if (e.pointerId == engine::EventSystem::kMousePointer &&
-      engine::Cursor::lockState == engine::CursorLockMode::Locked)
-    return false;
-  return true;
-}
+bool EventPointer(const engine::PointerEventData& e) { return e.pointerId < 0 && !touch_detail::LockedMouse(e.pointerId); }
 }  // namespace
 
 // ---- TouchPad ----
@@ -248,6 +244,7 @@ void TouchButton::OnDisable() { Produce(false); }
 void TouchButton::OnDestroy() { Produce(false); }
 
 void TouchButton::OnPointerDown(engine::PointerEventData& e) {
+  if (touch_detail::LockedMouse(e.pointerId)) return;
   captured_ = true;
   pointer_ = e.pointerId;
   Produce(ControlLive(this));

@@ -7,7 +7,8 @@
 // Fingers: a touch that begins on a control (it is the front-most element under the finger) is
 // that control's until lifted. A stick follows the first such finger and ignores the others; a
 // pad follows the first one still down, so a second finger takes over when the first lifts. Pointers driven by code (EventSystem::PointerDown / DragAt) and the mouse when it is
-// not standing in for touch 0 arrive through pointer events instead.
+// not standing in for touch 0 arrive through pointer events instead. While the pointer is locked
+// (desktop play) the mouse looks and fires by itself, and no control takes it.
 #include <string>
 #include <vector>
 
@@ -26,8 +27,6 @@ class Hub;
 // A look pad: while its finger moves, the look axes for that frame are the finger's movement
 // since the last frame, in canvas units (pixels of the 1280x720 layout), times `sensitivity`:
 // right gives "Mouse X" > 0, up gives "Mouse Y" > 0. Zero on a frame the finger does not move.
-// While the pointer is locked the mouse looks by itself, so the touch the left mouse button
-// drives is not taken by a pad.
 class TouchPad : public engine::Behaviour,
                  public engine::IPointerDownHandler,
                  public engine::IDragHandler,

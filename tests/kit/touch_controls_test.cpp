@@ -396,6 +396,20 @@ TEST_F(TouchTest, MouseLooksWhenLockedAndByDraggingThePadWhenFree) {
   Frame(1.0 / 60);
   EXPECT_NEAR(Look().x, 1.0f, 1e-5);
   EXPECT_EQ(pad->fingerId(), -1);
+  Input::InjectMouseButton(0, false);
+  Frame(1.0 / 60);
+
+  // Nor does a locked mouse press an on-screen button it happens to be over.
+  Input::InjectMouseMove(kFire);
+  Input::InjectMouseButton(0, true);
+  Frame(1.0 / 60);
+  Frame(1.0 / 60);
+  EXPECT_FALSE(fire->pressed());
+  EXPECT_TRUE(TouchInput::GetButton("Fire1")) << "the mouse button itself";
+
+  Input::InjectWheel({0, -2});
+  Frame(1.0 / 60);
+  EXPECT_NEAR(TouchInput::GetAxis("Mouse ScrollWheel"), -0.2f, 1e-5);
 }
 
 // ---- names and content ----

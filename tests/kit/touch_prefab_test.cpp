@@ -103,4 +103,16 @@ TEST_F(TouchPrefabTest, DragLooksAndTheCanvasSwitchedOffSilencesEverything) {
   EXPECT_EQ(sum, 0.0f);
 }
 
+TEST_F(TouchPrefabTest, TheGamesOwnCanvasesStayInFrontOfTheLookPad) {
+  // The zoom bar and pause button live on the scene's HUD canvas, at the default order.
+  Canvas* hud = uitest::MakeCanvas("HUD");
+  GameObject* bar = uitest::MakeWith<Image>(hud->gameObject(), "ZoomBar", {-560, 0}, {60, 400})->gameObject();
+  EXPECT_EQ(EventSystem::TapProblem(bar), "");
+  Input::InjectTouch(1, TouchPhase::Began, *EventSystem::ScreenCenter(bar));
+  Frame(1.0 / 60);
+  Input::InjectTouch(1, TouchPhase::Moved, *EventSystem::ScreenCenter(bar) + Vec2(0, 100));
+  Frame(1.0 / 60);
+  EXPECT_EQ(TouchInput::GetAxis("Mouse Y"), 0.0f);
+}
+
 }  // namespace
