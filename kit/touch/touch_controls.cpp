@@ -140,6 +140,7 @@ class Hub {
 };
 
 void StepControls() { Hub::Step(); }
+void ResetControls() { R() = Registry{}; }
 
 // A button switched off by a script during the frame (its canvas, say) lets go before the next
 // frame's input is read, as one whose component was disabled does.
@@ -149,7 +150,6 @@ void StepControls() { Hub::Step(); }
   });
   return true;
 }();
-void ResetControls() { R() = Registry{}; }
 
 }  // namespace touch_detail
 

@@ -49,9 +49,9 @@ class TouchInput {
   // other short. An unknown key name throws std::invalid_argument.
   static void Hold(std::string_view name, bool isKey);
   static void Release(std::string_view name, bool isKey);
-  // Adds to a virtual axis for the current frame (look pads, joysticks). Every axis a control
-  // has added to is set each frame to the sum of this frame's contributions, so it falls back
-  // to 0 once the controls stop.
+  // Adds to a virtual axis (look pads, sticks) at the next input step; the controls add theirs
+  // during that step, so they count for the frame being read. Each step sets every axis added
+  // to to the sum of what was added, and one nothing was added to back to 0.
   static void AddToAxis(std::string_view name, float value);
   // Makes a button name known before anything has pressed it.
   static void Declare(std::string_view button);
