@@ -6,9 +6,14 @@
 //
 // Fingers: a touch that begins on a control (it is the front-most element under the finger) is
 // that control's until lifted. A stick follows the first such finger and ignores the others; a
-// pad follows the first one still down, so a second finger takes over when the first lifts. Pointers driven by code (EventSystem::PointerDown / DragAt) and the mouse when it is
-// not standing in for touch 0 arrive through pointer events instead. While the pointer is locked
+// pad follows the first one still down, so a second finger takes over when the first lifts.
+// Pointers driven by code (EventSystem::PointerDown / DragAt), and the mouse when it is not
+// standing in for touch 0, arrive through pointer events instead. While the pointer is locked
 // (desktop play) the mouse looks and fires by itself, and no control takes it.
+//
+// The controls' canvas (content/prefabs/ui/touch_controls.json, "CFCanvas") draws at sorting
+// order -1, behind the scene's own canvases, so its full-screen look pad only gets the touches
+// no other element takes.
 #include <string>
 #include <vector>
 
