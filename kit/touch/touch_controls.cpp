@@ -227,17 +227,15 @@ void TouchButton::Produce(bool on) {
 
 void TouchButton::Tick() {
   bool live = ControlLive(this);
-  if (captured_) {
-    if (pointer_ >= 0) {
-      const Touch* t = touch_detail::FindTouch(pointer_);
-      if (!t || touch_detail::Lifted(*t)) captured_ = false;
-    } else if (pointer_ == engine::EventSystem::kMousePointer) {
-      if (!Input::GetMouseButton(0)) captured_ = false;
-    } else if (!live) {
-      captured_ = false;  // a code-driven pointer's release cannot reach it while it is off
+  std::erase_if(pointers_, [live](int id) {
+    if (id >= 0) {
+      const Touch* t = touch_detail::FindTouch(id);
+      return !t || touch_detail::Lifted(*t);
     }
-  }
-  Produce(captured_ && live);
+    if (id == engine::EventSystem::kMousePointer) return !Input::GetMouseButton(0);
+    return !live;  // a code-driven pointer's release cannot reach it while it is off
+  });
+  Produce(!pointers_.empty() && live);
 }
 
 void TouchButton::OnDisable() { Produce(false); }
@@ -245,15 +243,13 @@ void TouchButton::OnDestroy() { Produce(false); }
 
 void TouchButton::OnPointerDown(engine::PointerEventData& e) {
   if (touch_detail::LockedMouse(e.pointerId)) return;
-  captured_ = true;
-  pointer_ = e.pointerId;
+  if (std::find(pointers_.begin(), pointers_.end(), e.pointerId) == pointers_.end()) pointers_.push_back(e.pointerId);
   Produce(ControlLive(this));
 }
 
 void TouchButton::OnPointerUp(engine::PointerEventData& e) {
-  if (!captured_ || e.pointerId != pointer_) return;
-  captured_ = false;
-  Produce(false);
+  std::erase(pointers_, e.pointerId);
+  if (pointers_.empty()) Produce(false);
 }
 
 void TouchButton::Describe(engine::TypeBuilder<TouchButton>& t) {

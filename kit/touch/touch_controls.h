@@ -62,7 +62,7 @@ class TouchPad : public engine::Behaviour,
 };
 
 // A button producing a named button and/or a key while a pointer holds it (down on it until up
-// or cancel). Disabled, deactivated or with its canvas off it releases at once and produces
+// or cancel; with several fingers on it, until the last lets go). Disabled, deactivated or with its canvas off it releases at once and produces
 // nothing; if the finger is still down when it comes back, it presses again.
 class TouchButton : public engine::Behaviour,
                     public engine::IPointerDownHandler,
@@ -91,8 +91,7 @@ class TouchButton : public engine::Behaviour,
   void Produce(bool on);
   void Tick();
   std::string keyName_;
-  bool captured_ = false;
-  int pointer_ = 0;
+  std::vector<int> pointers_;  // pointers down on it
   bool producing_ = false;
   // What a press holds, so a rename while held releases the right names.
   std::string heldButton_, heldKey_;

@@ -213,16 +213,23 @@ TEST_F(TouchTest, ButtonGivesOneDownAndOneUpPerPress) {
   }
 }
 
-TEST_F(TouchTest, TwoButtonsOnOneNameReleaseItWhenBothLetGo) {
-  Edges e = Watch("Fire1", 8, [](int f) {
-    if (f == 0) Input::InjectTouch(1, TouchPhase::Began, kFire);
-    if (f == 2) Input::InjectTouch(2, TouchPhase::Began, kOther);
-    if (f == 4) Input::InjectTouch(1, TouchPhase::Ended, kFire);
-    if (f == 6) Input::InjectTouch(2, TouchPhase::Ended, kOther);
-  });
-  EXPECT_EQ(e.downs, 1);
-  EXPECT_EQ(e.ups, 1);
-  EXPECT_EQ(e.firstUp, 7);
+TEST_F(TouchTest, ANameHeldByTwoFingersIsReleasedWhenTheLastLetsGo) {
+  struct Case {
+    const char* where;
+    Vec2 first, second;
+  } cases[] = {{"two buttons on one name", kFire, kOther}, {"two fingers on one button", kFire, kFire + Vec2(20, 20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Edges e = Watch("Fire1", 8, [&](int f) {
+      if (f == 0) Input::InjectTouch(1, TouchPhase::Began, c.first);
+      if (f == 2) Input::InjectTouch(2, TouchPhase::Began, c.second);
+      if (f == 4) Input::InjectTouch(2, TouchPhase::Ended, c.second);
+      if (f == 6) Input::InjectTouch(1, TouchPhase::Ended, c.first);
+    });
+    EXPECT_EQ(e.downs, 1);
+    EXPECT_EQ(e.ups, 1);
+    EXPECT_EQ(e.firstUp, 7);
+  }
 }
 
 struct SwitchCase {
