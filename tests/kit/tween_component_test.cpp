@@ -14,6 +14,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/data/scene_file.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "kit/tween/tween_components.h"
 
 using engine::GameObject;
@@ -285,4 +287,22 @@ TEST_F(TweenComponentTest, BadFieldsAreNamedWithTheFile) {
   }
 }
 
+}  // namespace
+
+namespace {
+TEST_F(TweenComponentTest, AMeshRenderersColourIsItsOwnMaterials) {
+  GameObject* body = GameObject::Create("Body");
+  auto* r = body->AddComponent<engine::MeshRenderer>();
+  r->sharedMaterials.push_back(std::make_shared<engine::Material>());
+  engine::MaterialRef shared = r->sharedMaterials[0];
+  auto main = kit::FindColor(body);
+  auto glow = kit::FindColor(body, "MeshRenderer", "_EmissionColor");
+  ASSERT_TRUE(main && glow);
+  main->set({1, 0, 0, 0.5f});
+  glow->set({0, 1, 0, 1});
+  EXPECT_EQ(r->material()->color, (engine::Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(r->material()->GetColor("_EmissionColor"), (engine::Color{0, 1, 0, 1}));
+  EXPECT_EQ(shared->color, (engine::Color{})) << "the shared material stays as it was";
+  EXPECT_EQ(main->get().a, 0.5f);
+}
 }  // namespace
