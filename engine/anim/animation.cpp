@@ -17,10 +17,6 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::pair<WrapMode, const char*> kWrapNames[] = {
-    {WrapMode::Default, "Default"}, {WrapMode::Once, "Once"}, {WrapMode::Loop, "Loop"},
-    {WrapMode::PingPong, "PingPong"}, {WrapMode::ClampForever, "ClampForever"}};
-
 std::vector<Animation*>& All() {
   static std::vector<Animation*> all;
   return all;
@@ -39,30 +35,6 @@ std::string Where(const Component* c) {
 
 // ---- content ----
 
-Value FieldCodec<WrapMode>::Get(const WrapMode& m) {
-  for (auto& [mode, name] : kWrapNames)
-    if (mode == m) return std::string(name);
-  return int(m);
-}
-void FieldCodec<WrapMode>::Load(WrapMode& m, const json& j, LoadContext&) {
-  if (j.is_string())
-    for (auto& [mode, name] : kWrapNames)
-      if (j.get<std::string>() == name) {
-        m = mode;
-        return;
-      }
-  throw ContentError("expected a wrap mode (\"Default\", \"Once\", \"Loop\", \"PingPong\", \"ClampForever\"), got " +
-                     j.dump());
-}
-
-Value FieldCodec<AnimationCullingType>::Get(const AnimationCullingType& m) {
-  return std::string(m == AnimationCullingType::AlwaysAnimate ? "AlwaysAnimate" : "BasedOnRenderers");
-}
-void FieldCodec<AnimationCullingType>::Load(AnimationCullingType& m, const json& j, LoadContext&) {
-  if (j == "AlwaysAnimate") m = AnimationCullingType::AlwaysAnimate;
-  else if (j == "BasedOnRenderers") m = AnimationCullingType::BasedOnRenderers;
-  else throw ContentError("expected \"AlwaysAnimate\" or \"BasedOnRenderers\", got " + j.dump());
-}
 
 Value FieldCodec<AnimationClip>::Get(const AnimationClip& c) { return c.name; }
 

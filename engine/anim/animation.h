@@ -28,16 +28,15 @@ enum class AnimationCullingType { AlwaysAnimate = 0, BasedOnRenderers = 1 };
 // (rewound) when the fade ends, KeepOthers leaves them playing at weight 0.
 enum class FadeMode { StopOthers, KeepOthers };
 
-template <>
-struct FieldCodec<WrapMode> : PlainCodec<WrapMode> {
-  static Value Get(const WrapMode& m);
-  static void Load(WrapMode& m, const nlohmann::json& j, LoadContext&);
-};
-template <>
-struct FieldCodec<AnimationCullingType> : PlainCodec<AnimationCullingType> {
-  static Value Get(const AnimationCullingType& m);
-  static void Load(AnimationCullingType& m, const nlohmann::json& j, LoadContext&);
-};
+}  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::WrapMode, {"Default", engine::WrapMode::Default}, {"Once", engine::WrapMode::Once},
+                  {"Loop", engine::WrapMode::Loop}, {"PingPong", engine::WrapMode::PingPong},
+                  {"ClampForever", engine::WrapMode::ClampForever});
+ENGINE_ENUM_NAMES(engine::AnimationCullingType, {"AlwaysAnimate", engine::AnimationCullingType::AlwaysAnimate},
+                  {"BasedOnRenderers", engine::AnimationCullingType::BasedOnRenderers});
+
+namespace engine {
 
 struct AnimationEvent {
   float time = 0;

@@ -14,11 +14,6 @@ namespace engine {
 
 using json = nlohmann::json;
 
-void FieldCodec<AnimatorUpdateMode>::Load(AnimatorUpdateMode& m, const json& j, LoadContext&) {
-  if (j.is_string() && j.get<std::string>() == "Normal") m = AnimatorUpdateMode::Normal;
-  else if (j.is_string() && j.get<std::string>() == "UnscaledTime") m = AnimatorUpdateMode::UnscaledTime;
-  else throw ContentError("expected \"Normal\" or \"UnscaledTime\", got " + j.dump());
-}
 
 template <>
 struct FieldCodec<AnimatorParameterValues> : PlainCodec<AnimatorParameterValues> {

@@ -24,13 +24,12 @@ namespace engine {
 
 enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 2 };
 
-template <>
-struct FieldCodec<AnimatorUpdateMode> : PlainCodec<AnimatorUpdateMode> {
-  static Value Get(const AnimatorUpdateMode& m) {
-    return std::string(m == AnimatorUpdateMode::UnscaledTime ? "UnscaledTime" : "Normal");
-  }
-  static void Load(AnimatorUpdateMode& m, const nlohmann::json& j, LoadContext&);
-};
+}  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::AnimatorUpdateMode, {"Normal", engine::AnimatorUpdateMode::Normal},
+                  {"UnscaledTime", engine::AnimatorUpdateMode::UnscaledTime});
+
+namespace engine {
 
 struct AnimatorStateInfo {
   std::string name;

@@ -67,6 +67,14 @@ std::string ArgString(const Value& v) {
 // ---- json access for field loaders ----
 
 bool LoadContext::IsNull(const json& j) { return j.is_null(); }
+bool LoadContext::IsString(const json& j) { return j.is_string(); }
+
+void detail::UnknownEnumValue(const std::string& got, const std::vector<std::string_view>& names) {
+  std::string known;
+  for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
+  throw ContentError("unknown value " + got + " (expected one of " + known + ")");
+}
+
 bool LoadContext::IsArray(const json& j) { return j.is_array(); }
 size_t LoadContext::Size(const json& j) { return j.size(); }
 const json& LoadContext::At(const json& j, size_t i) { return j.at(i); }

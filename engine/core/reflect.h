@@ -84,6 +84,7 @@ class LoadContext {
 
   static bool IsNull(const nlohmann::json& j);
   static bool IsArray(const nlohmann::json& j);
+  static bool IsString(const nlohmann::json& j);
   static size_t Size(const nlohmann::json& j);
   static const nlohmann::json& At(const nlohmann::json& j, size_t i);
   static bool Bool(const nlohmann::json& j);
@@ -171,10 +172,45 @@ struct FieldCodec<Quat> : PlainCodec<Quat> {
   }
   static void Load(Quat& f, const nlohmann::json& j, LoadContext&) { f = Euler(LoadContext::Vector3(j)); }
 };
+// The names by which content files write an enum's values, declared with ENGINE_ENUM_NAMES
+// before the enum's fields are described. A named enum reads a name or a listed number and
+// reads back as its name; one without names is a plain number.
+template <class E>
+struct EnumNames {};
+template <class E>
+concept NamedEnum = requires { EnumNames<E>::values; };
+
+namespace detail {
+// Throws ContentError listing the names.
+[[noreturn]] void UnknownEnumValue(const std::string& got, const std::vector<std::string_view>& names);
+}  // namespace detail
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
-  static Value Get(const E& v) { return int(v); }
-  static void Load(E& f, const nlohmann::json& j, LoadContext&) { f = E(LoadContext::Int(j)); }
+  static Value Get(const E& v) {
+    if constexpr (NamedEnum<E>)
+      for (const auto& [n, e] : EnumNames<E>::values)
+        if (e == v) return Value(std::string(n));
+    return int(v);
+  }
+  static void Load(E& f, const nlohmann::json& j, LoadContext&) {
+    if constexpr (NamedEnum<E>) {
+      std::vector<std::string_view> names;
+      bool byName = LoadContext::IsString(j);
+      std::string s = byName ? LoadContext::String(j) : std::string();
+      int i = byName ? 0 : LoadContext::Int(j);
+      for (const auto& [n, e] : EnumNames<E>::values) {
+        if (byName ? n == s : int(e) == i) {
+          f = e;
+          return;
+        }
+        names.push_back(n);
+      }
+      detail::UnknownEnumValue(byName ? "\"" + s + "\"" : std::to_string(i), names);
+    } else {
+      f = E(LoadContext::Int(j));
+    }
+  }
 };
 
 // The object a reference field of type Ref<T> takes from a resolved object or component.
@@ -430,6 +466,14 @@ struct Registrar {
 }  // namespace detail
 
 }  // namespace engine
+
+// ENGINE_ENUM_NAMES(FillMethod, {"Horizontal", FillMethod::Horizontal}, {"Vertical", ...}): at
+// namespace scope, outside any namespace.
+#define ENGINE_ENUM_NAMES(E, ...)                                                      \
+  template <>                                                                          \
+  struct engine::EnumNames<E> {                                                        \
+    static constexpr std::pair<std::string_view, E> values[] = {__VA_ARGS__};          \
+  }
 
 #define ENGINE_REGISTER(Class, Base) \
   static const ::engine::detail::Registrar<Class, Base> engine_registrar_##Class(#Class)

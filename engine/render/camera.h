@@ -47,3 +47,7 @@ class Camera : public Component {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::CameraClearFlags, {"Skybox", engine::CameraClearFlags::Skybox},
+                  {"SolidColor", engine::CameraClearFlags::SolidColor}, {"Depth", engine::CameraClearFlags::Depth},
+                  {"Nothing", engine::CameraClearFlags::Nothing});

@@ -32,3 +32,6 @@ class Light : public Component {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::LightType, {"Spot", engine::LightType::Spot}, {"Directional", engine::LightType::Directional},
+                  {"Point", engine::LightType::Point});

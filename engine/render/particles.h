@@ -134,3 +134,10 @@ struct FieldCodec<ParticleBurst> : PlainCodec<ParticleBurst> {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::ParticleSimulationSpace, {"Local", engine::ParticleSimulationSpace::Local},
+                  {"World", engine::ParticleSimulationSpace::World});
+ENGINE_ENUM_NAMES(engine::ParticleStopAction, {"None", engine::ParticleStopAction::None},
+                  {"Disable", engine::ParticleStopAction::Disable}, {"Destroy", engine::ParticleStopAction::Destroy});
+ENGINE_ENUM_NAMES(engine::ParticleShape, {"Cone", engine::ParticleShape::Cone}, {"Sphere", engine::ParticleShape::Sphere},
+                  {"Hemisphere", engine::ParticleShape::Hemisphere});

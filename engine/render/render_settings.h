@@ -57,3 +57,6 @@ class SceneRenderSettings : public Component {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::FogMode, {"Linear", engine::FogMode::Linear}, {"Exponential", engine::FogMode::Exponential},
+                  {"ExponentialSquared", engine::FogMode::ExponentialSquared});

@@ -6,15 +6,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/platform/screen.h"
-#include "engine/ui/enum_codec.h"
 #include "engine/ui/graphic.h"
 
-ENGINE_UI_ENUM(engine::RenderMode, 3, {"ScreenSpaceOverlay", engine::RenderMode::ScreenSpaceOverlay},
+ENGINE_ENUM_NAMES(engine::RenderMode, {"ScreenSpaceOverlay", engine::RenderMode::ScreenSpaceOverlay},
                {"ScreenSpaceCamera", engine::RenderMode::ScreenSpaceCamera},
                {"WorldSpace", engine::RenderMode::WorldSpace});
-ENGINE_UI_ENUM(engine::ScaleMode, 2, {"ConstantPixelSize", engine::ScaleMode::ConstantPixelSize},
+ENGINE_ENUM_NAMES(engine::ScaleMode, {"ConstantPixelSize", engine::ScaleMode::ConstantPixelSize},
                {"ScaleWithScreenSize", engine::ScaleMode::ScaleWithScreenSize});
-ENGINE_UI_ENUM(engine::ScreenMatchMode, 3, {"MatchWidthOrHeight", engine::ScreenMatchMode::MatchWidthOrHeight},
+ENGINE_ENUM_NAMES(engine::ScreenMatchMode, {"MatchWidthOrHeight", engine::ScreenMatchMode::MatchWidthOrHeight},
                {"Expand", engine::ScreenMatchMode::Expand}, {"Shrink", engine::ScreenMatchMode::Shrink});
 
 namespace engine {

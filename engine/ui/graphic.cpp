@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/gameobject.h"
-#include "engine/ui/enum_codec.h"
 
-ENGINE_UI_ENUM(engine::ImageType, 4, {"Simple", engine::ImageType::Simple}, {"Sliced", engine::ImageType::Sliced},
+ENGINE_ENUM_NAMES(engine::ImageType, {"Simple", engine::ImageType::Simple}, {"Sliced", engine::ImageType::Sliced},
                {"Tiled", engine::ImageType::Tiled}, {"Filled", engine::ImageType::Filled});
-ENGINE_UI_ENUM(engine::FillMethod, 5, {"Horizontal", engine::FillMethod::Horizontal},
+ENGINE_ENUM_NAMES(engine::FillMethod, {"Horizontal", engine::FillMethod::Horizontal},
                {"Vertical", engine::FillMethod::Vertical}, {"Radial90", engine::FillMethod::Radial90},
                {"Radial180", engine::FillMethod::Radial180}, {"Radial360", engine::FillMethod::Radial360});
 

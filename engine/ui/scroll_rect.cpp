@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/gameobject.h"
-#include "engine/ui/enum_codec.h"
 
-ENGINE_UI_ENUM(engine::MovementType, 2, {"Unrestricted", engine::MovementType::Unrestricted},
+ENGINE_ENUM_NAMES(engine::MovementType, {"Unrestricted", engine::MovementType::Unrestricted},
                {"Clamped", engine::MovementType::Clamped});
 
 namespace engine {

@@ -1,9 +1,8 @@
 #include "engine/ui/selectable.h"
 
 #include "engine/core/gameobject.h"
-#include "engine/ui/enum_codec.h"
 
-ENGINE_UI_ENUM(engine::Transition, 2, {"None", engine::Transition::None}, {"ColorTint", engine::Transition::ColorTint});
+ENGINE_ENUM_NAMES(engine::Transition, {"None", engine::Transition::None}, {"ColorTint", engine::Transition::ColorTint});
 
 namespace engine {
 

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "engine/core/gameobject.h"
-#include "engine/ui/enum_codec.h"
 
-ENGINE_UI_ENUM(engine::SliderDirection, 4, {"LeftToRight", engine::SliderDirection::LeftToRight},
+ENGINE_ENUM_NAMES(engine::SliderDirection, {"LeftToRight", engine::SliderDirection::LeftToRight},
                {"RightToLeft", engine::SliderDirection::RightToLeft},
                {"BottomToTop", engine::SliderDirection::BottomToTop},
                {"TopToBottom", engine::SliderDirection::TopToBottom});

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/ui/enum_codec.h"
 #include "engine/ui/font.h"
 
-ENGINE_UI_ENUM(engine::FontStyle, 4, {"Normal", engine::FontStyle::Normal}, {"Bold", engine::FontStyle::Bold},
+ENGINE_ENUM_NAMES(engine::FontStyle, {"Normal", engine::FontStyle::Normal}, {"Bold", engine::FontStyle::Bold},
                {"Italic", engine::FontStyle::Italic}, {"BoldAndItalic", engine::FontStyle::BoldAndItalic});
-ENGINE_UI_ENUM(engine::HorizontalWrapMode, 2, {"Wrap", engine::HorizontalWrapMode::Wrap},
+ENGINE_ENUM_NAMES(engine::HorizontalWrapMode, {"Wrap", engine::HorizontalWrapMode::Wrap},
                {"Overflow", engine::HorizontalWrapMode::Overflow});
-ENGINE_UI_ENUM(engine::TextAnchor, 9, {"UpperLeft", engine::TextAnchor::UpperLeft},
+ENGINE_ENUM_NAMES(engine::TextAnchor, {"UpperLeft", engine::TextAnchor::UpperLeft},
                {"UpperCenter", engine::TextAnchor::UpperCenter}, {"UpperRight", engine::TextAnchor::UpperRight},
                {"MiddleLeft", engine::TextAnchor::MiddleLeft}, {"MiddleCenter", engine::TextAnchor::MiddleCenter},
                {"MiddleRight", engine::TextAnchor::MiddleRight}, {"LowerLeft", engine::TextAnchor::LowerLeft},

@@ -88,16 +88,7 @@ class SplineFollower : public engine::Component {
 
 }  // namespace kit
 
-namespace engine {
 // Scene files write these as names ("PingPong", "Backward") or as their numbers.
-template <>
-struct FieldCodec<kit::EndBehaviour> : PlainCodec<kit::EndBehaviour> {
-  static Value Get(const kit::EndBehaviour& v);
-  static void Load(kit::EndBehaviour& f, const nlohmann::json& j, LoadContext&);
-};
-template <>
-struct FieldCodec<kit::Direction> : PlainCodec<kit::Direction> {
-  static Value Get(const kit::Direction& v);
-  static void Load(kit::Direction& f, const nlohmann::json& j, LoadContext&);
-};
-}  // namespace engine
+ENGINE_ENUM_NAMES(kit::EndBehaviour, {"Stop", kit::EndBehaviour::Stop}, {"Loop", kit::EndBehaviour::Loop},
+                  {"PingPong", kit::EndBehaviour::PingPong});
+ENGINE_ENUM_NAMES(kit::Direction, {"Forward", kit::Direction::Forward}, {"Backward", kit::Direction::Backward});

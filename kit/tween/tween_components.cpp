@@ -275,31 +275,6 @@ ENGINE_REGISTER(TweenAlpha, TweenColorBase);
 
 namespace engine {
 
-namespace {
-template <class E, size_t N>
-void LoadNamed(E& f, const nlohmann::json& j, const char* const (&names)[N], const char* what) {
-  if (j.is_number_integer()) {
-    int v = j.get<int>();
-    if (v >= 0 && v < int(N)) {
-      f = E(v);
-      return;
-    }
-  } else if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    for (size_t i = 0; i < N; ++i)
-      if (s == names[i]) {
-        f = E(i);
-        return;
-      }
-  }
-  std::string known;
-  for (size_t i = 0; i < N; ++i) known += std::string(i ? ", " : "") + names[i];
-  throw ContentError("unknown " + std::string(what) + " " + j.dump() + " (expected one of " + known + ")");
-}
-const char* const kLoopNames[] = {"Restart", "Yoyo", "Incremental"};
-
-}  // namespace
-
 Value FieldCodec<kit::Ease>::Get(const kit::Ease& v) { return kit::EaseName(v); }
 void FieldCodec<kit::Ease>::Load(kit::Ease& f, const nlohmann::json& j, LoadContext&) {
   if (j.is_string())
@@ -313,10 +288,6 @@ void FieldCodec<kit::Ease>::Load(kit::Ease& f, const nlohmann::json& j, LoadCont
   }
   throw ContentError("unknown ease " + j.dump() +
                      " (Linear, or In/Out/InOut + Sine, Quad, Cubic, Quart, Quint, Expo, Circ, Back, Elastic, Bounce)");
-}
-Value FieldCodec<kit::LoopType>::Get(const kit::LoopType& v) { return kLoopNames[int(v)]; }
-void FieldCodec<kit::LoopType>::Load(kit::LoopType& f, const nlohmann::json& j, LoadContext&) {
-  LoadNamed(f, j, kLoopNames, "loop type");
 }
 
 }  // namespace engine

@@ -170,9 +170,7 @@ struct FieldCodec<kit::Ease> : PlainCodec<kit::Ease> {
   static Value Get(const kit::Ease& v);
   static void Load(kit::Ease& f, const nlohmann::json& j, LoadContext&);
 };
-template <>
-struct FieldCodec<kit::LoopType> : PlainCodec<kit::LoopType> {
-  static Value Get(const kit::LoopType& v);
-  static void Load(kit::LoopType& f, const nlohmann::json& j, LoadContext&);
-};
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(kit::LoopType, {"Restart", kit::LoopType::Restart}, {"Yoyo", kit::LoopType::Yoyo},
+                  {"Incremental", kit::LoopType::Incremental});

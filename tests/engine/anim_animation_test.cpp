@@ -186,7 +186,7 @@ TEST_F(AnimationTest, ContentFileDefinesClipsAndPlaysTheDefault) {
     const char* fields;
     const char* mentions;
   } cases[] = {
-      {R"({ "clips": [ { "name": "A", "length": 1, "wrapMode": "Forever" } ] })", "wrap mode"},
+      {R"({ "clips": [ { "name": "A", "length": 1, "wrapMode": "Forever" } ] })", "expected one of Default, Once"},
       {R"({ "clips": [ { "name": "A", "length": 0 } ] })", "field \"length\""},
       {R"({ "clips": [ { "name": "A", "events": [ { "time": 2, "function": "F" } ] } ] })", "outside the clip"},
       {R"({ "clips": [ { "name": "A", "events": [ { "time": 0.5 } ] } ] })", "\"function\" is missing"},

@@ -9,6 +9,12 @@
 #include "engine/data/scene_file.h"
 #include "engine/core_fixture.h"
 
+namespace reflecttest {
+enum class Shade { Dark = 1, Light = 4 };
+enum class Plain { A, B };
+}  // namespace reflecttest
+ENGINE_ENUM_NAMES(reflecttest::Shade, {"Dark", reflecttest::Shade::Dark}, {"Light", reflecttest::Shade::Light});
+
 namespace {
 
 using namespace coretest;
@@ -203,6 +209,35 @@ TEST_F(ReflectTest, FileValuesConvertOrFailClearly) {
     else
       EXPECT_EQ(c.read(j), c.expected);
   }
+}
+
+TEST_F(ReflectTest, NamedEnumsReadByNameOrListedNumber) {
+  using reflecttest::Plain;
+  using reflecttest::Shade;
+  using Codec = engine::FieldCodec<Shade>;
+  struct NullContext : engine::LoadContext {
+    void DeferReference(std::string, std::function<void(engine::Object*)>, engine::Object* (*)(engine::Object*)) override {}
+  } ctx;
+  Shade s = Shade::Dark;
+  Codec::Load(s, nlohmann::json("Light"), ctx);
+  EXPECT_EQ(s, Shade::Light);
+  Codec::Load(s, nlohmann::json(1), ctx);
+  EXPECT_EQ(s, Shade::Dark);
+  EXPECT_EQ(std::get<std::string>(Codec::Get(Shade::Light).v), "Light");
+  for (const char* bad : {R"("Dim")", "2", "true"}) {
+    try {
+      Codec::Load(s, nlohmann::json::parse(bad), ctx);
+      ADD_FAILURE() << bad;
+    } catch (const engine::ContentError& e) {
+      if (std::string(bad) != "true") {
+        EXPECT_NE(std::string(e.what()).find("expected one of Dark, Light"), std::string::npos) << e.what();
+      }
+    }
+  }
+  EXPECT_EQ(s, Shade::Dark) << "a bad value changes nothing";
+  Plain p = Plain::A;
+  engine::FieldCodec<Plain>::Load(p, nlohmann::json(1), ctx);
+  EXPECT_EQ(p, Plain::B) << "without names an enum is its number";
 }
 
 TEST_F(ReflectTest, OperationsTakeNoneOrOneArgumentByName) {
