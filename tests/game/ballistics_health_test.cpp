@@ -1,9 +1,11 @@
 // The game's health variants fed by their body zones, and the opaque-again effect.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/controller.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core_fixture.h"
@@ -64,6 +66,15 @@ class HealthTest : public coretest::CoreTest {
     const float end = Time::time() + seconds;
     while (Time::time() < end) Frame(0.05);
   }
+  // An animator whose controller has the "Death" parameter.
+  static Animator* AddAnimator(GameObject* go) {
+    auto* anim = go->AddComponent<Animator>();
+    anim->SetController(AnimatorController::Parse(
+        nlohmann::json::parse(R"({"parameters": [{"name": "Death", "type": "bool"}],
+                                 "states": [{"name": "Idle", "length": 1}]})"),
+        "death.json"));
+    return anim;
+  }
   kit::KillScoreDisplay* display = nullptr;
 };
 
@@ -101,8 +112,7 @@ TEST_F(HealthTest, DamageManager1DiesOnceOnItsAnimatorWithoutABody) {
     ResetAll();
     display = GameObject::Create("Score")->AddComponent<kit::KillScoreDisplay>();
     auto* health = MakePerson<game::DamageManager1, game::Hit_Body>(2);
-    auto* anim = health->gameObject()->AddComponent<Animator>();
-    anim->set_controller("anim/person.json");
+    Animator* anim = AddAnimator(health->gameObject());
     ASSERT_TRUE(anim->HasParameter("Death"));
     if (c.byHit) {
       FireAtTorso(100);
@@ -120,8 +130,7 @@ TEST_F(HealthTest, DamageManager1DiesOnceOnItsAnimatorWithoutABody) {
 
   // An index without a dead body leaves the animator alone but still credits.
   auto* other = MakePerson<game::DamageManager1, game::Hit_Body>(1);
-  auto* anim = other->gameObject()->AddComponent<Animator>();
-  anim->set_controller("anim/person.json");
+  Animator* anim = AddAnimator(other->gameObject());
   const int before = display->kills;
   other->Dead(2);
   EXPECT_FALSE(anim->GetBool("Death"));

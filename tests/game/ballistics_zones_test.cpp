@@ -1,7 +1,9 @@
 // Hit zones: physical-bullet hits scaled by the zone, the zone flags, contact kills by a
 // "Bullet", and a zone without health.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,9 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core_fixture.h"
+#include "engine/data/content.h"
+#include "engine/data/scene_file.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "game/ballistics/hit_zones.h"
 #include "kit/fps/damage_manager.h"
@@ -221,6 +226,62 @@ TEST_F(ZoneTest, BodyZoneContactRaisesBodyShotAndOnlyBulletsCount) {
   EXPECT_EQ(CountNamed("Body0(Clone)"), 1);
   body->OnTriggerEnter(oc);
   EXPECT_EQ(display->kills, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ZoneSceneTest : public coretest::CoreTest {
+ protected:
+  void Load(const char* name) {
+    std::filesystem::path file = std::filesystem::path(SNIPER_TEST_FIXTURES) / "game/ballistics" / name;
+    data::BuildScene(data::ReadJsonFile(file), file.string(), SceneManager::CreateScene("Zones"));
+  }
+};
+
+TEST_F(ZoneSceneTest, SceneFileZonesFeedTheCharactersHealth) {
+  Load("person.json");
+  Frames(1);
+  GameObject* enemy = GameObject::Find("Enemy");
+  ASSERT_NE(enemy, nullptr);
+  auto* health = enemy->GetComponent<kit::DamageManager>();
+  auto* head = GameObject::Find("Enemy/Head")->GetComponent<Hit_Head>();
+  auto* spine = GameObject::Find("Enemy/Spine")->GetComponent<Hit_Body>();
+  EXPECT_EQ(head->Suffix, 2);
+  EXPECT_FLOAT_EQ(head->DamageMult, 3);
+  EXPECT_EQ(head->damageManage.get(), health);
+  EXPECT_EQ(spine->damageManage.get(), health);
+  EXPECT_EQ(GameObject::Find("Enemy/Head")->GetComponent<game::GetParent>()->parentobj.get(), enemy);
+
+  GameObject* b = GameObject::Create("Shot");
+  b->transform()->set_position(Vec3(0, 1.0f, 0));
+  b->transform()->set_rotation(LookRotation(Vec3(0, 0, 1)));
+  b->AddComponent<kit::PhysicalBullet>()->Damage = 50;
+  Frames(10);
+  EXPECT_EQ(health->hp, 25);
+  EXPECT_TRUE(Hit_Body::body_shot);
+
+  b = GameObject::Create("Shot");
+  b->transform()->set_position(Vec3(0, 1.7f, 0));
+  b->transform()->set_rotation(LookRotation(Vec3(0, 0, 1)));
+  b->AddComponent<kit::PhysicalBullet>()->Damage = 10;
+  Frames(10);
+  EXPECT_EQ(health->hp, -5);
+  EXPECT_EQ(CountNamed("HeadRagdoll(Clone)"), 1);
+  EXPECT_EQ(GameObject::FindObjectOfType<kit::KillScoreDisplay>()->total, 50);
+}
+
+TEST_F(ZoneSceneTest, ABadZoneFieldNamesTheFileObjectAndField) {
+  try {
+    Load("bad_zone.json");
+    FAIL() << "a text multiplier was accepted";
+  } catch (const ContentError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("bad_zone.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("Head"), std::string::npos) << what;
+    EXPECT_NE(what.find("DamageMult"), std::string::npos) << what;
+  }
 }
 
 }  // namespace
