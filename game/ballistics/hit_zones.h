@@ -3,9 +3,9 @@
 // health, scaled by the zone; a contact with an object tagged "Bullet" kills the character at
 // once (head and body zones of the kit's damage component only).
 //
-// Not here yet: the blood-effect component, which places its effect at the rifle's hit marker
-// and comes with the rifle, and the enemy pistol bullets' damage to civilians, which comes
-// with the civilians.
+// Not here yet: Effects (its initParticles places blood at the rifle's hit marker; it comes
+// with the rifle) and PistolDamage (enemy pistol bullets hurting civilians; it comes with the
+// civilians).
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/reflect.h"
