@@ -598,8 +598,10 @@ void Tween::TogglePause() {
   if (TweenCore* c = Find(id_)) c->playing ? Pause() : Play();
 }
 
-void Tween::Restart() {
-  TweenCore* c = Find(id_);
+namespace {
+// Back to the start, delay included; playing on or held there.
+void ToStart(uint64_t id, bool play) {
+  TweenCore* c = Find(id);
   if (!c) return;
   if (c->targetGone()) return DoKill(*c, true);
   c->delayElapsed = 0;
@@ -607,22 +609,13 @@ void Tween::Restart() {
   c->position = 0;
   c->complete = false;
   c->backwards = false;
-  c->playing = true;
+  c->playing = play;
   if (c->captured) Evaluate(*c);
 }
+}  // namespace
 
-void Tween::Rewind() {
-  TweenCore* c = Find(id_);
-  if (!c) return;
-  if (c->targetGone()) return DoKill(*c, true);
-  c->delayElapsed = 0;
-  c->delayDone = false;
-  c->position = 0;
-  c->complete = false;
-  c->backwards = false;
-  c->playing = false;
-  if (c->captured) Evaluate(*c);
-}
+void Tween::Restart() { ToStart(id_, true); }
+void Tween::Rewind() { ToStart(id_, false); }
 
 void Tween::PlayBackwards() {
   TweenCore* c = Find(id_);
