@@ -481,6 +481,7 @@ Check Evaluate(const Expectation& e) {
     }
     return Compare(r.value, e.op, TokenValue(e.value));
   }
+  // A text or value check on a field checks the object the field refers to.
   if (r.isValue && (k == "text" || k == "value")) {
     if (!r.value.object()) {
       c.found = r.value.isNull() ? "the field is empty" : "the field holds " + r.value.ToString();
@@ -517,7 +518,7 @@ Check Evaluate(const Expectation& e) {
     return c;
   }
   if (k == "text") {
-    std::optional<std::string> text = engine::ui::TextOf(UiObject(r));
+    std::optional<std::string> text = engine::ui::TextOf(r.go);
     if (!text) {
       c.found = "no text";
       return c;
@@ -525,7 +526,7 @@ Check Evaluate(const Expectation& e) {
     return Compare(Value(*text), e.op, TokenValue(e.value));
   }
   if (k == "value") {
-    std::optional<float> v = engine::ui::ValueOf(UiObject(r));
+    std::optional<float> v = engine::ui::ValueOf(r.go);
     if (!v) {
       c.found = "no slider, scroll bar, drop-down, toggle or image";
       return c;
