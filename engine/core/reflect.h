@@ -195,17 +195,16 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
   }
   static void Load(E& f, const nlohmann::json& j, LoadContext&) {
     if constexpr (NamedEnum<E>) {
-      std::vector<std::string_view> names;
       bool byName = LoadContext::IsString(j);
       std::string s = byName ? LoadContext::String(j) : std::string();
       int i = byName ? 0 : LoadContext::Int(j);
-      for (const auto& [n, e] : EnumNames<E>::values) {
+      for (const auto& [n, e] : EnumNames<E>::values)
         if (byName ? n == s : int(e) == i) {
           f = e;
           return;
         }
-        names.push_back(n);
-      }
+      std::vector<std::string_view> names;
+      for (const auto& entry : EnumNames<E>::values) names.push_back(entry.first);
       detail::UnknownEnumValue(byName ? "\"" + s + "\"" : std::to_string(i), names);
     } else {
       f = E(LoadContext::Int(j));
