@@ -73,4 +73,11 @@ ENGINE_REGISTER(damage_manager_2, kit::DamageManager);
 ENGINE_REGISTER(DamageManager1, kit::DamageManager);
 ENGINE_REGISTER(damage_manager_1, engine::Behaviour);
 
+int* HitPointsOf(engine::GameObject* character) {
+  if (!character) return nullptr;
+  if (auto* d = character->GetComponent<kit::DamageManager>()) return &d->hp;
+  if (auto* d = character->GetComponent<damage_manager_1>()) return &d->hp;
+  return nullptr;
+}
+
 }  // namespace game

@@ -67,4 +67,9 @@ class damage_manager_1 : public engine::Behaviour {
   bool spawned_ = false;
 };
 
+// The hit points of a character object: its kit damage component (or a variant of it), else its
+// damage_manager_1; null when it has neither. Rifle, bullet camera and watchers read and lower
+// them through this.
+int* HitPointsOf(engine::GameObject* character);
+
 }  // namespace game

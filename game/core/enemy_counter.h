@@ -1,0 +1,91 @@
+#pragma once
+// The enemy tally and the mission clocks: EnemyCounter (on "GameManager") counts the enemies
+// still alive and completes the mission at 0; DecreaseCounter on each counted character lowers
+// it once when the character dies; LevelTimer fails a timed mission at 0; GamePlay drives the
+// soldier missions.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class EnemyCounter : public engine::Behaviour {
+ public:
+  int TotalEnemies = 0;  // enemies still alive
+  int a = 0;             // the starting tally
+  bool flag = false;     // the completion has not been sent yet
+
+  // The starting tally of a level number; -1 for the levels that keep the scene's value.
+  static int StartingTally(int level);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  static void Describe(engine::TypeBuilder<EnemyCounter>& t);
+};
+
+class DecreaseCounter : public engine::Behaviour {
+ public:
+  bool flag = false;  // armed once started; cleared after the decrement
+
+  void Start() override;
+  void Update() override;
+
+  static void Describe(engine::TypeBuilder<DecreaseCounter>& t);
+};
+
+class LevelTimer : public engine::Behaviour {
+ public:
+  int time = 60;          // seconds left
+  bool TimeFlag = false;  // the clock runs and can fail the mission
+  int minutes = 0, seconds = 0;
+  engine::Ref<engine::GameObject> Timer;  // taken from GameStat at start
+  engine::Ref<engine::Text> timeText;
+  engine::Ref<EnemyCounter> CounterScr;  // taken from "GameManager"
+
+  // "m:ss".
+  static std::string ClockText(int time);
+
+  void Start() override;
+  void Update() override;
+  void myFun();  // one tick
+
+  static void Describe(engine::TypeBuilder<LevelTimer>& t);
+};
+
+class GamePlay : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> Mission;  // five set-pieces
+  std::vector<engine::Ref<engine::GameObject>> Enemy;    // ten per set-piece
+  int TotalEnemies = 0, CurrentEnemies = 0;
+  int LevelTime = 20;
+  float PlayerHealth = 100;
+  int LevelCheck = 0;  // the saved "Level"
+  int EOn = 0, EOf1 = 0, EOf2 = 0, EOf3 = 0, EOf4 = 0;
+  engine::Ref<engine::GameObject> CanvasPlayPanel, PlayPanel, LevelCompletePanel, GameOverPanel, NextBtn;
+  engine::Ref<engine::Text> EnemySoldiersLeftText, TimerText;
+
+  // The set-piece shown and the enemy-block offsets for a soldier "Level".
+  struct Blocks {
+    int setPiece = -1;  // -1: unchanged
+    int EOn = 0, EOf1 = 0, EOf2 = 0, EOf3 = 0, EOf4 = 0;
+  };
+  static Blocks BlocksFor(int level);
+
+  void Awake() override;
+  void Start() override;
+
+  void enemyLeft();
+  void Handledamege(float currenthealth);
+  void OnLevelComplete();
+  void OnGameOver();
+
+  static void Describe(engine::TypeBuilder<GamePlay>& t);
+};
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#pragma once
+// The sniper rifle of a mission: a fire command becomes a ray from the centre of the view; the
+// tag of the collider hit decides the verdict, written to the shared fields below (Var1 and
+// companions), with the immediate damage, the bullet camera for killing shots, and the bolt and
+// reload cycle. It also sways the model, eases the field of view toward the zoom and shows the
+// scope's range text.
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/math.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/slider.h"
+#include "kit/fps/rifle_holder.h"
+
+namespace kit {
+class FPSController;
+}
+
+namespace game {
+
+class Gun : public kit::Rifle {
+ public:
+  // Cycle states (gunState).
+  enum State { Ready = 0, Cooling = 1, Bolting = 2, ReloadStart = 3, Reloading = 4 };
+
+  // Result codes (Var1).
+  enum Code { NoShot = 0, TargetKilled = 1, InnocentShot = 2, LastEnemyKilled = 4, EnemyHit = 5 };
+
+  engine::Ref<engine::GameObject> Bullets;  // visible bullet for shots without a bullet camera
+  engine::Ref<engine::GameObject> Shell;
+  engine::Ref<engine::Transform> ShellSpawn;
+  engine::Ref<engine::Transform> MuzzlePoint;
+  float FireRate = 0.2f, CooldownTime = 0.8f, BoltTime = 0.35f;
+  float KickPower = 10;
+  std::vector<float> ZoomFOVLists;  // field of view per zoom step (the zoom slider's value)
+  float IndexZoom = 0;
+  engine::Vec2 Offset{0, 0};
+  engine::Ref<engine::Image> CrosshairImg;
+  bool HideGunWhileZooming = true;
+  engine::AudioClipRef SoundGunFire, SoundBoltStart, SoundBoltEnd, SoundReloadStart, SoundReloadEnd;
+  float MouseSensitive = 1, MouseSensitiveZoom = 0.5f;
+  bool Zooming = false;
+  bool SemiAuto = false;
+  bool InfinityAmmo = true;
+  int BulletNum = 1;
+  int Clip = 30, ClipSize = 30;
+  int AmmoIn = 1;
+  int AmmoPack = 90;
+  bool boltout = false;
+  int gunState = Ready;
+  float fovTemp = 60;
+  engine::Quat rotationTemp{1, 0, 0, 0};
+  engine::Vec3 positionTemp{0, 0, 0};
+  std::string IdlePose = "Idle", ShootPose = "Shoot", ReloadPose = "Reload", BoltPose = "Bolt";
+  engine::Ref<engine::Slider> slide;  // the zoom slider
+  engine::Ref<engine::GameObject> MyEnemy;
+  engine::Ref<engine::GameObject> MyScope;  // child 1's child 0 holds the range text
+  bool ScopeFlag = true;
+  engine::Ref<engine::GameObject> StealthButton, FireButton, Slider, PausePannel;
+  engine::Ref<engine::GameObject> CFCanvas;
+  std::vector<engine::Ref<engine::GameObject>> BulletsImage;
+  engine::Ref<engine::Transform> BulletInstantiatePoint;
+  std::vector<engine::Ref<engine::GameObject>> my_Bullet;  // element 4: the bullet camera
+  engine::Ref<engine::GameObject> myprebullet;
+  std::vector<engine::Ref<engine::Transform>> BulletInstiantiate;
+  engine::Ref<engine::GameObject> HeadshotImage;
+  engine::Ref<engine::GameObject> Blood_particles;
+  engine::Ref<engine::GameObject> go;  // the hit marker
+  int a = 0;  // a target or innocent collider was hit this mission
+  bool Is_shoot = false;
+
+  // The mission's verdict, shared by every gameplay script.
+  static inline int Var1 = 0;
+  static inline int dummyVar = 0;
+  static inline int HeadshotCounter = 0;
+  static inline std::string InnocentName;
+  static inline bool Active = true;
+  static inline engine::Ref<Gun> instance;
+
+  // Magazine size for a rifle index and "GunMagazine1" level; -1 keeps the stored value.
+  static int MagazineSize(int gun, int magazineLevel);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnGUI() override;
+
+  void Shoot() override;
+  void Reload() override;
+  void Zoom() override;
+  void ZoomToggle() override;
+  void ZoomDelta(float plus) override;
+  void OffsetAdjust(engine::Vec2 adj) override;
+  void SetActive(bool active) override;
+  void Headshot();
+  void Headshotoff();
+  void Trig();
+  void MyFun();
+  void MyFun13();
+  void DoThis13();
+  void DoThis13_2();
+  void DeadFailure();
+
+  static void Describe(engine::TypeBuilder<Gun>& t);
+};
+
+}  // namespace game
