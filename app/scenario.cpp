@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/aim.h"
 #include "app/paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/application.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
@@ -124,9 +126,7 @@ const char* OpText(CompareOp op) {
 // Commands and checks whose parts of the game are not built yet.
 const std::map<std::string, std::string>& Unavailable() {
   static const std::map<std::string, std::string> m = {
-      {"level", "the gameplay scene"},
       {"remote-switch", "the remote ad switch"},
-      {"aim", "the player's rifle and view"},
   };
   return m;
 }
@@ -278,6 +278,10 @@ ParseResult ParseScenario(const std::string& text) {
         for (const auto& b : engine::SceneManager::buildList()) known |= b.name == a[0].text;
         if (!known) err = "no scene \"" + a[0].text + "\" in the build";
       }
+    } else if (c.name == "level") {
+      if (a.size() != 1 || !ParseInt(a[0], n) || n < 0 || n > INT32_MAX) err = "expected: level N (a level number, 0 or more)";
+    } else if (c.name == "aim") {
+      err = a.size() != 1 ? "expected: aim PATH" : CheckPath(a[0]);
     } else if (c.name == "ads") {
       if (a.size() != 1 || a[0].quoted || (a[0].text != "fill" && a[0].text != "nofill")) err = "expected: ads fill|nofill";
     } else if (c.name == "fire") {
@@ -581,6 +585,20 @@ class Runner {
       }
       return {};
     }
+    if (c.name == "level") {
+      // As the level selection starts a mission. The objects the start-up scene keeps alive
+      // join here once the game has them.
+      const int level = std::get<int>(TokenValue(a[0]).v);
+      engine::PlayerPrefs::SetInt("level_num", level);
+      engine::PlayerPrefs::SetInt("level_num1", level);
+      try {
+        engine::SceneManager::LoadSceneNow(2);
+      } catch (const std::exception& e) {
+        return {1, std::string("the gameplay scene could not be loaded: ") + e.what()};
+      }
+      return {};
+    }
+    if (c.name == "aim") return Aim(c);
     if (c.name == "ads") {
       kit::AdsSimulation::SetFill(a[0].text == "fill");
       return {};
@@ -663,6 +681,20 @@ class Runner {
     else
       why = engine::ui::TypeInto(go, a[1].text);
     if (!why.empty()) return {1, "cannot " + c.name + " " + a[0].text + ": " + why};
+    return {};
+  }
+
+  Outcome Aim(const Command& c) {
+    PathExpr p;
+    ParsePath(c.args[0].text, p);
+    Resolved r = Resolve(p);
+    if (!r.wrong.empty()) return {2, r.wrong};
+    if (!r.found() || !r.go || r.go->destroying()) return {1, "cannot aim at " + c.args[0].text + ": " + (r.missing.empty() ? "nothing there" : r.missing)};
+    auto* col = dynamic_cast<engine::Collider*>(r.comp);
+    if (!col) col = AimCollider(r.go);
+    if (!col) return {1, "cannot aim at " + c.args[0].text + ": it has no collider"};
+    std::string why = AimAt(col->bounds().center, [this] { Frames(1); });
+    if (!why.empty()) return {1, "cannot aim at " + c.args[0].text + ": " + why};
     return {};
   }
 

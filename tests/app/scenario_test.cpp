@@ -14,7 +14,11 @@
 #include "engine/data/content.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "kit/ads/simulation.h"
+#include "kit/fps/fps_controller.h"
+#include "kit/touch/touch_input.h"
 
 namespace {
 
@@ -57,6 +61,16 @@ class ScnProbe : public Behaviour {
   }
 };
 ENGINE_REGISTER(ScnProbe, Behaviour);
+
+// Look input to the first-person controller, as the game's input script passes it on.
+class ScnLook : public Behaviour {
+ public:
+  void Update() override {
+    if (auto* fps = gameObject()->GetComponent<kit::FPSController>())
+      fps->input.look = Vec2(kit::TouchInput::GetAxis("Mouse X"), kit::TouchInput::GetAxis("Mouse Y"));
+  }
+};
+ENGINE_REGISTER(ScnLook, Behaviour);
 
 const fs::path kFixtures = fs::path(SNIPER_TEST_FIXTURES) / "app";
 
@@ -143,8 +157,10 @@ TEST_F(ScenarioTest, ParseErrorsNameTheLineAndReason) {
       {"scene \"Nowhere\"", "no scene \"Nowhere\""},
       {"until active \"A\" within never", "seconds after \"within\""},
       {"expect wobbly \"A\"", "unknown check"},
-      {"level 0", "not available yet"},
-      {"aim \"tag:floor1\"", "not available yet"},
+      {"level -1", "level N"},
+      {"level 0 1", "level N"},
+      {"aim", "aim PATH"},
+      {"aim \"tag:\"", "bad path"},
       {"expect \"open", "not closed"},
       {"call \"A\" \"Op\"", "a name, not a text"},
   };
@@ -256,6 +272,34 @@ drag 120 -40
     EXPECT_NE(transcript_.find(c.says), std::string::npos) << c.body << "\n" << transcript_;
   }
   EXPECT_EQ(Run("scene \"Menu\"\ntap \"Canvas/Play\"\nexpect field \"@ScnProbe.count\" == 2"), 1);
+}
+
+TEST_F(ScenarioTest, LevelOpensTheGameplaySceneAndAimTurnsTheView) {
+  int code = Run(R"(
+level 3
+expect pref int level_num == 3
+expect pref int level_num1 == 3
+expect scene "Range"
+aim "Man"
+)");
+  ASSERT_EQ(code, 0) << transcript_;
+  // The view now looks at the man's body (his largest collider), through the look input.
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  Physics::SyncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(cam->transform()->position(), cam->transform()->forward(), hit, 1800));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Body");
+  EXPECT_NE(GameObject::Find("Player")->GetComponent<kit::FPSController>()->yaw, 0.0f);
+
+  code = Run("aim \"Man/Head\"");
+  ASSERT_EQ(code, 0) << transcript_;
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast(cam->transform()->position(), cam->transform()->forward(), hit, 1800));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Head");
+
+  EXPECT_EQ(Run("aim \"Nobody\""), 1);
+  EXPECT_NE(transcript_.find("cannot aim at"), std::string::npos) << transcript_;
 }
 
 TEST_F(ScenarioTest, InputReachesTheGameFrameByFrame) {
