@@ -1,0 +1,182 @@
+// The player's rig, the mission HUD and the result panels as content: every object the game
+// scripts look up by path exists with the component they expect, in the state they expect.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/animation.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/data/content.h"
+#include "engine/data/scene_file.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "kit/fps/rifle_holder.h"
+
+using namespace engine;
+
+namespace {
+
+class ContentHud : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLogEcho(false);
+    saved_ = Content::Root();
+    ResetAll();
+    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
+  }
+  void TearDown() override {
+    ResetAll();
+    Content::SetRoot(saved_);
+  }
+  static GameObject* Spawn(std::string_view prefab) {
+    GameObject* tpl = data::LoadPrefab(prefab);
+    return tpl ? Instantiate(tpl) : nullptr;
+  }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// "Root/Child/#1/#0": the first segment names the root (a clone answers to its prefab's name),
+// then children by name or "#index".
+GameObject* At(GameObject* root, std::string_view path) {
+  size_t slash = path.find('/');
+  std::string_view name = root->name();
+  if (name.ends_with("(Clone)")) name.remove_suffix(7);
+  if (path.substr(0, slash) != name) return nullptr;
+  Transform* t = root->transform();
+  while (t && slash != std::string_view::npos) {
+    path.remove_prefix(slash + 1);
+    slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    Transform* next = nullptr;
+    if (seg.starts_with('#')) {
+      int i = std::stoi(std::string(seg.substr(1)));
+      if (i < t->childCount()) next = t->GetChild(i);
+    } else {
+      for (int i = 0; i < t->childCount() && !next; ++i)
+        if (t->GetChild(i)->gameObject()->name() == seg) next = t->GetChild(i);
+    }
+    t = next;
+  }
+  return t ? t->gameObject() : nullptr;
+}
+
+enum Active { kAny, kOn, kOff };
+
+struct Expect {
+  const char* path;
+  const char* type;  // a component it must carry; "" for an empty marker
+  Active active = kAny;
+  const char* text = nullptr;  // for a Text
+  const char* tag = nullptr;
+};
+
+void CheckAll(GameObject* root, const std::vector<Expect>& table) {
+  for (const Expect& e : table) {
+    SCOPED_TRACE(e.path);
+    GameObject* g = At(root, e.path);
+    ASSERT_NE(g, nullptr) << "missing";
+    if (*e.type) {
+      EXPECT_NE(g->GetComponent(e.type), nullptr) << "no " << e.type;
+    }
+    if (e.active != kAny) {
+      EXPECT_EQ(g->activeSelf(), e.active == kOn);
+    }
+    if (e.text) {
+      auto* t = g->GetComponent<Text>();
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->text, e.text);
+    }
+    if (e.tag) {
+      EXPECT_EQ(g->tag(), e.tag);
+    }
+  }
+}
+
+TEST_F(ContentHud, RigHoldsFiveRiflesWithTheirClipsAndOnlyTheFirstUp) {
+  GameObject* p = Spawn("prefabs/player/rig");
+  ASSERT_NE(p, nullptr);
+  CheckAll(p, {
+      {"Player", "FPSController"},
+      {"Player", "RifleHolder"},
+      {"Player/PlayerCube", "BoxCollider", kOn, nullptr, "PlayerCube"},
+      {"Player/FPSCamera", "AudioListener", kOn, nullptr, "MainCamera"},
+      {"Player/FPSCamera/GunView", "Camera", kOn},
+      {"Player/FPSCamera/Main Camera", "Camera", kOff, nullptr, "Untagged"},
+      {"Player/Hit Marker", "", kOn, nullptr, "love"},
+  });
+
+  auto* main = At(p, "Player/FPSCamera")->GetComponent<Camera>();
+  auto* view = At(p, "Player/FPSCamera/GunView")->GetComponent<Camera>();
+  ASSERT_TRUE(main && view);
+  EXPECT_FLOAT_EQ(main->fieldOfView, 60);
+  EXPECT_FLOAT_EQ(main->depth, 0);
+  EXPECT_FLOAT_EQ(view->depth, 1);
+  EXPECT_EQ(view->clearFlags, CameraClearFlags::Depth);
+
+  auto* holder = p->GetComponent<kit::RifleHolder>();
+  ASSERT_EQ(holder->Guns.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    std::string path = "Player/FPSCamera/GunView/Rifle " + std::to_string(i);
+    SCOPED_TRACE(path);
+    GameObject* r = At(p, path);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(holder->Guns[i].get(), r->GetComponent<kit::Rifle>()) << "Guns in rifle order";
+    EXPECT_EQ(r->tag(), "gun_used");
+    EXPECT_EQ(r->activeSelf(), i == 0);
+    auto* src = r->GetComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_FALSE(src->playOnAwake);
+
+    auto* anim = r->GetComponent<Animation>();
+    ASSERT_NE(anim, nullptr);
+    for (const char* clip : {"Idle", "Shoot", "Reload", "Bolt"}) EXPECT_NE(anim->GetState(clip), nullptr) << clip;
+    if (anim->GetState("Idle") && anim->GetState("Reload") && anim->GetState("Bolt")) {
+      EXPECT_EQ(anim->GetState("Idle")->wrapMode, WrapMode::Loop);
+      EXPECT_NEAR(anim->GetState("Reload")->length, 3.0, 0.5);
+      EXPECT_NEAR(anim->GetState("Bolt")->length, 0.8, 0.2);
+    }
+
+    std::string name = "Rifle " + std::to_string(i);
+    CheckAll(r, {
+        {(name + "/Model").c_str(), "MeshRenderer", kOn, nullptr, "gun_used2"},
+        {(name + "/MuzzlePoint").c_str(), ""},
+        {(name + "/ShellSpawn").c_str(), ""},
+        {(name + "/BulletSpawn").c_str(), ""},
+    });
+    auto* modelAnim = At(r, name + "/Model") ? At(r, name + "/Model")->GetComponent<Animation>() : nullptr;
+    ASSERT_NE(modelAnim, nullptr);
+    EXPECT_NE(modelAnim->GetState("Reload"), nullptr) << "the model's own reload";
+  }
+
+  // The holder's start keeps the first rifle up and the rig's camera is the main one.
+  Frame(1.0 / 60);
+  EXPECT_EQ(holder->CurrentGun, 0);
+  EXPECT_TRUE(At(p, "Player/FPSCamera/GunView/Rifle 0")->activeInHierarchy());
+  EXPECT_FALSE(At(p, "Player/FPSCamera/GunView/Rifle 1")->activeInHierarchy());
+  EXPECT_EQ(Camera::main(), main);
+}
+
+TEST_F(ContentHud, ShellAndVisibleBulletTemplates) {
+  GameObject* shell = Spawn("prefabs/player/shell");
+  GameObject* bullet = Spawn("prefabs/player/visible_bullet");
+  ASSERT_TRUE(shell && bullet);
+  EXPECT_EQ(shell->name(), "Shell(Clone)");
+  EXPECT_NE(shell->GetComponent("Rigidbody"), nullptr);
+  EXPECT_NE(shell->GetComponent("MeshRenderer"), nullptr);
+  EXPECT_EQ(bullet->name(), "Visible Bullet(Clone)");
+  EXPECT_NE(bullet->GetComponent("PhysicalBullet"), nullptr);
+}
+
+}  // namespace
