@@ -179,4 +179,75 @@ TEST_F(ContentHud, ShellAndVisibleBulletTemplates) {
   EXPECT_NE(bullet->GetComponent("PhysicalBullet"), nullptr);
 }
 
+TEST_F(ContentHud, HudHasEveryPieceTheMissionScriptsTake) {
+  GameObject* h = Spawn("prefabs/hud/hud");
+  ASSERT_NE(h, nullptr);
+  CheckAll(h, {
+      {"HUD", "Canvas"},
+      {"HUD", "CanvasScaler"},
+      {"HUD/FireButton", "Image", kOn},
+      {"HUD/ZoomBar/ScrollReactMain", "ScrollRect", kOn},
+      {"HUD/ZoomBar/ScrollReactMain/ZoomScrollbar", "Scrollbar", kOn},
+      {"HUD/ZoomSlider", "Slider", kOn},
+      {"HUD/ZoomButton", "Button", kOn},
+      {"HUD/ZoomImage", "Image"},
+      {"HUD/PauseButton", "Button", kOn},
+      {"HUD/StealthButton", "Image", kOn},
+      {"HUD/Scope", "Animation"},
+      {"HUD/Scope", "Image"},
+      {"HUD/Scope/#0", "Image"},
+      {"HUD/Scope/#1/#0", "Text", kAny, "10 ft"},
+      {"HUD/Crosshair", "Image", kOn},
+      {"HUD/HeadshotImage", "Text", kOff, "HEADSHOT"},
+      {"HUD/Bullets/Bullet 0", "Image", kOff},
+      {"HUD/Bullets/Bullet 5", "Image", kOff},
+      {"HUD/CoinsText", "Text", kOn, "COINS :: 0"},
+      {"HUD/AmmoText", "Text", kOn, "1 / 2"},
+      {"HUD/ReloadSound", "AudioSource", kOff},
+      {"HUD/WhiteScreen", "Image", kOn},
+      {"HUD/Top Bar Image", "Image", kOn},
+      {"HUD/Timer", "", kOff},
+      {"HUD/Timer/TimeText", "Text", kOn, "1:00"},
+      {"HUD/WarningImage", "Image", kOff},
+      {"HUD/PowerOuter", "Image", kOff},
+      {"HUD/PowerOuter/PowerInner", "Image", kOn},
+      {"HUD/NoAdsNotice", "", kOff},
+      {"HUD/NoAdsNotice/Text", "Text", kOn, "No video available right now"},
+  });
+  EXPECT_EQ(h->GetComponent<Canvas>()->sortingOrder, 0);
+  EXPECT_EQ(At(h, "HUD/Bullets")->transform()->childCount(), 6);
+
+  auto* slider = At(h, "HUD/ZoomSlider")->GetComponent<Slider>();
+  EXPECT_TRUE(slider->wholeNumbers);
+  EXPECT_FLOAT_EQ(slider->minValue, 0);
+  EXPECT_FLOAT_EQ(slider->maxValue, 5);
+  EXPECT_FLOAT_EQ(slider->value(), 0);
+
+  auto* bar = At(h, "HUD/ZoomBar/ScrollReactMain/ZoomScrollbar")->GetComponent<Scrollbar>();
+  EXPECT_EQ(bar->direction, SliderDirection::BottomToTop) << "bottom is 0";
+  EXPECT_FLOAT_EQ(bar->value(), 0);
+  EXPECT_EQ(At(h, "HUD/ZoomBar/ScrollReactMain")->GetComponent<ScrollRect>()->verticalScrollbar.get(), bar);
+
+  auto* scope = At(h, "HUD/Scope");
+  EXPECT_EQ(scope->GetComponent<Image>()->sprite, "ui/scope");
+  EXPECT_NE(scope->GetComponent<Animation>()->GetState("Scope Image Animation"), nullptr);
+
+  auto* white = At(h, "HUD/WhiteScreen")->GetComponent<Image>();
+  EXPECT_FLOAT_EQ(white->color.a, 0);
+  EXPECT_FALSE(white->raycastTarget) << "the fade must not swallow touches";
+  EXPECT_FALSE(At(h, "HUD/FireButton")->GetComponent<Image>()->raycastTarget) << "the touch canvas takes the press";
+
+  auto* inner = At(h, "HUD/PowerOuter/PowerInner")->GetComponent<Image>();
+  EXPECT_EQ(inner->type, ImageType::Filled);
+
+  // Switching the reload sound on is what plays it.
+  GameObject* reload = At(h, "HUD/ReloadSound");
+  auto* src = reload->GetComponent<AudioSource>();
+  ASSERT_TRUE(src->clip);
+  EXPECT_EQ(src->clip->name(), "reload");
+  EXPECT_FALSE(src->isPlaying());
+  reload->SetActive(true);
+  EXPECT_TRUE(src->isPlaying());
+}
+
 }  // namespace
