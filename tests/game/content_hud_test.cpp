@@ -250,4 +250,53 @@ TEST_F(ContentHud, HudHasEveryPieceTheMissionScriptsTake) {
   EXPECT_TRUE(src->isPlaying());
 }
 
+TEST_F(ContentHud, PanelsStartHiddenWithTheirButtons) {
+  GameObject* c = Spawn("prefabs/hud/panels");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetComponent<Canvas>()->sortingOrder, 0);
+  for (const char* panel : {"PausePanel", "PausePanelforOpenAd", "CompletePanel", "FailPanel", "ShopPanel",
+                            "RateUsPanel", "TopBar"}) {
+    GameObject* g = At(c, std::string("CanvasOfPanel/") + panel);
+    ASSERT_NE(g, nullptr) << panel;
+    EXPECT_FALSE(g->activeSelf()) << panel;
+  }
+  CheckAll(c, {
+      {"CanvasOfPanel/PausePanel/Resume", "Button"},
+      {"CanvasOfPanel/PausePanel/Restart", "Button"},
+      {"CanvasOfPanel/PausePanel/Home", "Button"},
+      {"CanvasOfPanel/PausePanelforOpenAd/Resume", "Button"},
+      {"CanvasOfPanel/CompletePanel/CompleteText", "Text"},
+      {"CanvasOfPanel/CompletePanel/Reward", "Text"},
+      {"CanvasOfPanel/CompletePanel/EnemyKills", "Text"},
+      {"CanvasOfPanel/CompletePanel/Headshots", "Text"},
+      {"CanvasOfPanel/CompletePanel/Total", "Text"},
+      {"CanvasOfPanel/CompletePanel/Next", "Button"},
+      {"CanvasOfPanel/CompletePanel/Restart", "Button"},
+      {"CanvasOfPanel/CompletePanel/DoubleReward", "Button"},
+      {"CanvasOfPanel/FailPanel/Title", "Text", kOn, "MISSION FAILED"},
+      {"CanvasOfPanel/FailPanel/FailReason", "Text"},
+      {"CanvasOfPanel/FailPanel/Restart", "Button"},
+      {"CanvasOfPanel/FailPanel/Home", "Button"},
+      {"CanvasOfPanel/FailPanel/Skip", "Button"},
+      {"CanvasOfPanel/ShopPanel/Close", "Button"},
+      {"CanvasOfPanel/RateUsPanel/Rate", "Button"},
+      {"CanvasOfPanel/RateUsPanel/Later", "Button"},
+      {"CanvasOfPanel/RateUsPanel/Never", "Button"},
+      {"CanvasOfPanel/RateUsPanel/Close", "Button"},
+  });
+  int stars = 0;
+  Transform* rate = At(c, "CanvasOfPanel/RateUsPanel")->transform();
+  for (int i = 0; i < rate->childCount(); ++i)
+    stars += rate->GetChild(i)->gameObject()->name().starts_with("Star ") &&
+             rate->GetChild(i)->gameObject()->GetComponent("Button");
+  EXPECT_EQ(stars, 5);
+
+  Transform* row = At(c, "CanvasOfPanel/CompletePanel/CoinRow")->transform();
+  ASSERT_EQ(row->childCount(), 16);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_FALSE(row->GetChild(i)->gameObject()->activeSelf()) << i;
+    EXPECT_NE(row->GetChild(i)->gameObject()->GetComponent<Image>(), nullptr) << i;
+  }
+}
+
 }  // namespace
