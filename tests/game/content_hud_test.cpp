@@ -299,4 +299,60 @@ TEST_F(ContentHud, PanelsStartHiddenWithTheirButtons) {
   }
 }
 
+// Every active object below `root` with a component `type`.
+std::vector<GameObject*> WithComponent(GameObject* root, const char* type) {
+  std::vector<GameObject*> out;
+  std::vector<Transform*> todo{root->transform()};
+  while (!todo.empty()) {
+    Transform* t = todo.back();
+    todo.pop_back();
+    if (!t->gameObject()->activeSelf()) continue;
+    if (t->gameObject()->GetComponent(type)) out.push_back(t->gameObject());
+    for (int i = 0; i < t->childCount(); ++i) todo.push_back(t->GetChild(i));
+  }
+  return out;
+}
+
+TEST_F(ContentHud, HudLeavesTheTouchButtonsFreeAndPanelsFitTheScreen) {
+  GameObject* hud = Spawn("prefabs/hud/hud");
+  GameObject* touch = Spawn("prefabs/ui/touch_controls");
+  GameObject* panels = Spawn("prefabs/hud/panels");
+  ASSERT_TRUE(hud && touch && panels);
+  Frame(1.0 / 60);
+
+  // The HUD draws above the touch canvas, so nothing of it that takes touches may cover a
+  // touch button.
+  std::vector<GameObject*> buttons = WithComponent(touch, "TouchButton");
+  ASSERT_FALSE(buttons.empty());
+  for (GameObject* g : WithComponent(hud, "Graphic")) {
+    if (!g->GetComponent<Graphic>()->raycastTarget) continue;
+    Rect r = g->GetComponent<RectTransform>()->screenRect();
+    for (GameObject* b : buttons)
+      EXPECT_FALSE(r.Overlaps(b->GetComponent<RectTransform>()->screenRect())) << g->name() << " covers " << b->name();
+  }
+
+  // Each panel's buttons and texts lie inside its frame, and the frame inside the screen.
+  const Rect screen{0, 0, 1280, 720};
+  auto inside = [](const Rect& in, const Rect& out) {
+    return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.width <= out.x + out.width + 0.5f &&
+           in.y + in.height <= out.y + out.height + 0.5f;
+  };
+  Transform* c = panels->transform();
+  for (int i = 0; i < c->childCount(); ++i) {
+    GameObject* panel = c->GetChild(i)->gameObject();
+    GameObject* frame = At(panel, panel->name() + "/Frame");
+    if (!frame) continue;  // the top bar
+    SCOPED_TRACE(panel->name());
+    panel->SetActive(true);
+    Rect f = frame->GetComponent<RectTransform>()->screenRect();
+    EXPECT_TRUE(inside(f, screen));
+    for (int k = 0; k < panel->transform()->childCount(); ++k) {
+      GameObject* part = panel->transform()->GetChild(k)->gameObject();
+      if (part == frame) continue;
+      EXPECT_TRUE(inside(part->GetComponent<RectTransform>()->screenRect(), f)) << part->name();
+    }
+    panel->SetActive(false);
+  }
+}
+
 }  // namespace
