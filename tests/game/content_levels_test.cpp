@@ -135,6 +135,11 @@ TEST_P(LevelTemplateTest, NamesTagsAndWiringMatchWhatTheScriptsLookUp) {
   Transform* paths = level->transform()->Find("Paths Run");
   Transform* marker = level->transform()->Find("player_position");
   ASSERT_TRUE(chars && paths && marker);
+  // Everything solid that is not a person: walls, ground, cars, props.
+  std::vector<Collider*> solids;
+  for (Collider* col : level->GetComponentsInChildren<Collider>(true)) {
+    if (!col->isTrigger && !CharacterOf(chars, col->transform())) solids.push_back(col);
+  }
 
   // The people, in the order the finishers and the AI address them, each with its health.
   ASSERT_EQ(chars->childCount(), int(c.characters.size()));
@@ -158,6 +163,10 @@ TEST_P(LevelTemplateTest, NamesTagsAndWiringMatchWhatTheScriptsLookUp) {
     Vec3 to = person->transform()->position() - from;
     to.y = 0;
     EXPECT_GT(glm::dot(glm::normalize(to), facing), 0.7f) << person->name() << " is off to the side";
+    for (Collider* solid : solids) {
+      EXPECT_FALSE(solid->geometry().Contains(person->transform()->position() + Vec3(0, 1, 0)))
+          << person->name() << " stands inside " << solid->gameObject()->name();
+    }
   }
   EXPECT_TRUE(marker->position().y >= 20 && marker->position().y <= 31) << marker->position().y;
 
@@ -194,9 +203,18 @@ TEST_P(LevelTemplateTest, NamesTagsAndWiringMatchWhatTheScriptsLookUp) {
     ASSERT_NE(target, nullptr) << "Paths Run#" << i;
     EXPECT_EQ(target->name(), c.pathTargets[i]) << "Paths Run#" << i;
     EXPECT_EQ(target->transform()->parent(), chars) << "Paths Run#" << i;
+    auto* spline = p->GetComponent<kit::SplinePath>();
     if (!shouldRun) {
-      Vec3 start = p->GetComponent<kit::SplinePath>()->WorldPoints().front();
+      Vec3 start = spline->WorldPoints().front();
       EXPECT_LT(glm::length(start - target->transform()->position()), 0.3f) << "Paths Run#" << i << " jumps";
+    }
+    // A runner at chest height never passes through a wall, a car or a prop.
+    for (int s = 0; s <= 100; ++s) {
+      Vec3 at = spline->PointAt(s / 100.0f) + Vec3(0, 1, 0);
+      for (Collider* solid : solids) {
+        ASSERT_FALSE(solid->geometry().Contains(at))
+            << "Paths Run#" << i << " runs through " << solid->gameObject()->name() << " at " << at.x << ", " << at.z;
+      }
     }
   }
 
