@@ -18,6 +18,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/light.h"
+#include "engine/render/renderer.h"
 #include "game/ballistics/hit_zones.h"
 #include "kit/fps/damage_manager.h"
 #include "kit/spline/spline_follower.h"
@@ -118,6 +119,15 @@ std::string ExpectedRootName(const std::string& file) {
   return "Level_" + file.substr(file.find('_') + 1) + "(Clone)";
 }
 
+std::vector<std::string> MaterialNames(Transform* t) {
+  std::vector<std::string> names;
+  if (!t) return names;
+  if (auto* r = t->gameObject()->GetComponent<MeshRenderer>()) {
+    for (const MaterialRef& m : r->sharedMaterials) names.push_back(m ? m->name : "");
+  }
+  return names;
+}
+
 // The "Characters" child that holds `t`, or null.
 GameObject* CharacterOf(Transform* characters, Transform* t) {
   for (; t && t->parent(); t = t->parent())
@@ -150,7 +160,12 @@ TEST_P(LevelTemplateTest, NamesTagsAndWiringMatchWhatTheScriptsLookUp) {
     auto* health = person->GetComponent<kit::DamageManager>();
     ASSERT_NE(health, nullptr) << person->name();
     EXPECT_GE(health->deadbody.size(), 3u) << person->name();
-    for (auto& body : health->deadbody) EXPECT_TRUE(body) << person->name() << ": empty dead body";
+    // The body left behind wears what the living character wore.
+    std::vector<std::string> worn = MaterialNames(person->transform()->Find("Model"));
+    for (auto& body : health->deadbody) {
+      ASSERT_TRUE(body) << person->name() << ": empty dead body";
+      EXPECT_EQ(MaterialNames(body->transform()->Find("Corpse")), worn) << person->name() << ": " << body->name();
+    }
     if (auto it = c.hp.find(person->name()); it != c.hp.end()) {
       EXPECT_EQ(health->hp, it->second) << person->name();
     }
