@@ -87,7 +87,7 @@ const std::vector<LevelCase>& Cases() {
        {"Drug Boss"}},
       {"levels/level_14",
        {"IT Guy", "Night Walker", "Couple Man", "Couple Woman"},
-       {"IT Guy", "Night Walker", "Couple Man"},
+       {"IT Guy", "Night Walker", "Couple Man", "Couple Woman"},
        {},
        {{"Head", 1}, {"floor", 1}, {"floor1", 6}},
        {{"IT Guy", 100}},
