@@ -243,23 +243,46 @@ TEST_P(LevelTemplateTest, NamesTagsAndWiringMatchWhatTheScriptsLookUp) {
   EXPECT_FALSE(GameObject::FindGameObjectsWithTag("Building").empty());
 }
 
-// A shot from the firing position at each named character's body reaches that body, not a wall,
-// a car or a bystander.
+// A shot from the firing position at each named character's body or head reaches it, not a
+// wall, a car or a bystander.
 TEST_P(LevelTemplateTest, SightLinesFromTheFiringPositionAreClear) {
   const LevelCase& c = GetParam();
   GameObject* level = Spawn();
   Vec3 from = level->transform()->Find("player_position")->position();
   for (const std::string& name : c.sight) {
-    Transform* body = level->transform()->Find("Characters/" + name + "/Body");
-    ASSERT_NE(body, nullptr) << name;
-    Vec3 aim = body->gameObject()->GetComponent<Collider>()->geometry().position;
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(from, glm::normalize(aim - from), hit, 1800)) << name << ": nothing hit";
-    ASSERT_NE(hit.collider, nullptr);
-    EXPECT_EQ(hit.collider->gameObject(), body->gameObject())
-        << name << ": the shot meets " << hit.collider->gameObject()->name() << " (" << hit.collider->gameObject()->tag()
-        << ") at " << hit.distance << " m";
+    for (const char* zone : {"Body", "Head"}) {
+      Transform* part = level->transform()->Find("Characters/" + name + "/" + zone);
+      ASSERT_NE(part, nullptr) << name << "/" << zone;
+      Vec3 aim = part->gameObject()->GetComponent<Collider>()->geometry().position;
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(from, glm::normalize(aim - from), hit, 1800)) << name << ": nothing hit";
+      ASSERT_NE(hit.collider, nullptr);
+      EXPECT_EQ(hit.collider->gameObject(), part->gameObject())
+          << name << "/" << zone << ": the shot meets " << hit.collider->gameObject()->name() << " ("
+          << hit.collider->gameObject()->tag() << ") at " << hit.distance << " m";
+    }
   }
+}
+
+// Killing the first character swaps him for a dead body lying where he stood.
+TEST_P(LevelTemplateTest, ADeathLeavesTheBodyLyingWhereTheCharacterStood) {
+  GameObject* level = Spawn();
+  GameObject* person = level->transform()->Find("Characters")->GetChild(0)->gameObject();
+  Ref<GameObject> living(person);
+  Vec3 stood = person->transform()->position();
+  person->GetComponent<kit::DamageManager>()->hp = 0;
+  coretest::Frames(3);
+  EXPECT_FALSE(living) << "the living character is removed";
+  std::vector<GameObject*> bodies;
+  GameObject::ForEachInScenes([&](GameObject* g) {
+    if (g->name().starts_with("Dead Body") && !g->destroying()) bodies.push_back(g);
+  });
+  ASSERT_EQ(bodies.size(), 1u);
+  Transform* corpse = bodies[0]->transform()->Find("Corpse");
+  ASSERT_NE(corpse, nullptr);
+  EXPECT_LT(glm::length(bodies[0]->transform()->position() - stood), 0.5f);
+  EXPECT_LT(std::abs(corpse->up().y), 0.3f) << "the corpse lies down";
+  EXPECT_LT(corpse->position().y - stood.y, 0.3f) << "on the ground";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTemplateTest, ::testing::ValuesIn(Cases()),
