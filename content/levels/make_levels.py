@@ -115,9 +115,8 @@ def person(kind, name, pos, yaw, clothes=None, params=None, hp=None, children=No
     if scale: o["scale"] = scale
     return o
 
-def path(name, target, points, speed, active=False, extra=None):
+def path(name, target, points, speed, active=False):
     f = {"target": target, "speed": speed, "endBehaviour": "Stop"}
-    if extra: f.update(extra)
     return {"name": name, "active": active, "components": [
         {"type": "SplinePath", "fields": {"points": points}},
         {"type": "SplineFollower", "fields": f}]}
@@ -134,7 +133,7 @@ def car(name, pos, yaw, body=None):
         o["components"] = [{"type": "MeshRenderer", "fields": {"materials": [body, "Glass", "Chrome", "Headlight", "Tyre"]}}]
     return o
 
-def city(extra_north=()):
+def city():
     """Ground, the player's rooftop at the origin, a street along X at z 62 and buildings around."""
     objs = [
         inst("prefabs/city/ground", "Ground", [0, -0.1, 40]),
@@ -151,7 +150,6 @@ def city(extra_north=()):
                                       ("building_small", -12, -22), ("building_wide", 14, -26),
                                       ("building_medium", -52, 36), ("building_small", 52, 38)]):
         objs.append(inst("prefabs/city/" + kind, "Block South %d" % (i + 1), [x, 0, z]))
-    objs += list(extra_north)
     return objs
 
 def level(n, characters, paths, props, cars, extra_root=()):
