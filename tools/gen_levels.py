@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the people prefabs (prefabs/people/) and the level templates (levels/level_N.json).
 
-Run from anywhere: python3 content/levels/make_levels.py. The JSON it writes is checked in; edit
+Run from anywhere: python3 tools/gen_levels.py. The JSON it writes is checked in; edit
 this file and run it again rather than editing that JSON by hand. The hand-written city pieces
 (prefabs/city/) are only referenced here.
 
@@ -10,7 +10,7 @@ behind wears what the living character wore.
 """
 import json, os
 
-CONTENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content")
 OUT = os.path.join(CONTENT, "levels")
 PEOPLE = os.path.join(CONTENT, "prefabs", "people")
 
