@@ -351,5 +351,28 @@ GameObject* LoadPrefab(std::string_view contentPath) {
   return root;
 }
 
+GameObject* InstantiateFile(std::string_view contentPath) {
+  std::string key(contentPath);
+  std::string file = Content::File(key).string();
+  json doc = ReadJsonFile(Content::File(key));
+  Scene* scene = SceneManager::GetActiveScene();
+  if (!scene) throw ContentError(file + ": there is no active scene to build it in");
+  FileContext ctx(file, scene);
+  Builder b{scene, false};
+  GameObject* root = nullptr;
+  try {
+    root = b.Build(doc, ctx, nullptr, "");
+    ctx.SetPrefabRoot(root);
+    ctx.ResolveAll();
+  } catch (...) {
+    // Nothing has woken yet; the frame loop sweeps the lists.
+    if (root) World::DestroyNow(root);
+    throw;
+  }
+  root->set_name(root->name() + "(Clone)");
+  World::RefreshActive(std::vector<GameObject*>{root});
+  return root;
+}
+
 }  // namespace data
 }  // namespace engine
