@@ -359,14 +359,15 @@ GameObject* InstantiateFile(std::string_view contentPath) {
   if (!scene) throw ContentError(file + ": there is no active scene to build it in");
   FileContext ctx(file, scene);
   Builder b{scene, false};
+  const size_t first = scene->roots().size();
   GameObject* root = nullptr;
   try {
     root = b.Build(doc, ctx, nullptr, "");
     ctx.SetPrefabRoot(root);
     ctx.ResolveAll();
   } catch (...) {
-    // Nothing has woken yet; the frame loop sweeps the lists.
-    if (root) World::DestroyNow(root);
+    // Nothing half-built stays; nothing has woken yet, and the frame loop sweeps the lists.
+    while (scene->roots().size() > first) World::DestroyNow(scene->roots().back().get());
     throw;
   }
   root->set_name(root->name() + "(Clone)");
