@@ -1,11 +1,14 @@
 // The gameplay scene's level content: created from the chosen record, one per scene, released
 // after start and destroyed by the result steps.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/data/content.h"
+#include "engine/data/scene_file.h"
+#include "game/core/enemy_counter.h"
 #include "game/core_test_scene.h"
 #include "game/menus/on_selected_level.h"
 
@@ -134,6 +137,35 @@ TEST_F(LevelContentTest, ResultAdStepsDestroyTheContent) {
     EXPECT_FALSE(sel->CurrentLvlObj);
     EXPECT_EQ(CountNamed("Level_1(Clone)"), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class MissionSceneTest : public LevelContentTest {};
+
+TEST_F(MissionSceneTest, SceneFileWiresTheMissionPieces) {
+  keys::level_num.set(4);
+  keys::level_num1.set(1);
+  const auto file = Content::Root() / "mission_scene.json";
+  data::BuildScene(data::ReadJsonFile(file), file.string(), SceneManager::CreateScene("Gameplay"));
+  GameObject* content = GameObject::Find("Level_2(Clone)");
+  ASSERT_NE(content, nullptr) << coretest::LogText();
+  EXPECT_EQ(game::OnSelectedLevel::_instance->CurrentLvlObj.get(), content);
+  auto* tally = GameObject::Find("GameManager")->GetComponent<game::EnemyCounter>();
+  EXPECT_EQ(tally->TotalEnemies, 3);
+  Frames(1);
+  EXPECT_EQ(GameObject::Find("Canvas/TimeText")->GetComponent<Text>()->text, "0:30");
+  RunFor(3.1);
+  EXPECT_TRUE(GameObject::Find("Canvas/Timer"));
+  tally->TotalEnemies = 0;
+  RunFor(5.2);
+  EXPECT_TRUE(GameObject::Find("Canvas/CompletePanel"));
+  EXPECT_EQ(GameObject::Find("Canvas/CompleteText")->GetComponent<Text>()->text, "YOU SAVED THE CITY");
+  EXPECT_EQ(GameObject::Find("Canvas")->GetComponent<Canvas>()->sortingOrder, 101);
+  EXPECT_EQ(GameObject::Find("Level_2(Clone)"), nullptr);  // destroyed by the ad step
+  EXPECT_EQ(GameObject::Find("GameManager")->GetComponent<game::LevelTimer>()->time, 29);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/material.h"
 #include "game/core_test_scene.h"
+#include "game/weapon/zoom.h"
 
 using namespace engine;
 using coretest::Frames;
@@ -307,6 +308,28 @@ TEST_F(GameStatTest, NextAndRestartRestoreNormalTime) {
   Time::timeScale = 0;
   stat->RestartFun();
   EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Needs the scope's real toggle.
+class GameStatIntegration : public coretest::MissionTest {};
+
+TEST_F(GameStatIntegration, AppOpenPauseFlipsTheScopeAndResumeFlipsItBack) {
+  game::GameStat* stat = MakeGameStat();
+  auto* zoom = Obj("ZoomManager")->AddComponent<game::MyZoomScript>();
+  Frames(1);
+  ASSERT_EQ(game::MyZoomScript::instance.get(), zoom);
+  stat->PauseFun();  // the pause button leaves the scope alone
+  stat->ResumeFun();
+  const int before = LogCount("zoom is being clicked");
+  EXPECT_EQ(before, 1);
+  stat->PauseForOpenAdFunc();
+  EXPECT_EQ(LogCount("zoom is being clicked"), before + 1);
+  stat->ResumeFun();
+  EXPECT_EQ(LogCount("zoom is being clicked"), before + 2);
 }
 
 }  // namespace
