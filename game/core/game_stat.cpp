@@ -95,6 +95,7 @@ void GameStat::Awake() {
 }
 
 void GameStat::Start() {
+  if (_instance.get() != this) return;  // a duplicate on its way out
   for (const engine::MaterialRef& m : TransparentsMat)
     if (m) m->SetFloat("_DissolveAmount", 0);
   a = 0;

@@ -46,7 +46,9 @@ void OnSelectedLevel::Awake() {
   }
 }
 
-void OnSelectedLevel::Start() { Invoke("ReleaseAllPrefabResources", 0.5f); }
+void OnSelectedLevel::Start() {
+  if (_instance.get() == this) Invoke("ReleaseAllPrefabResources", 0.5f);
+}
 
 // The level content is built without a kept template, so dropping the list frees the rest.
 void OnSelectedLevel::ReleaseAllPrefabResources() { Levels.reset(); }
