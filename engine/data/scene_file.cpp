@@ -351,5 +351,29 @@ GameObject* LoadPrefab(std::string_view contentPath) {
   return root;
 }
 
+GameObject* InstantiateFile(std::string_view contentPath) {
+  std::string key(contentPath);
+  std::string file = Content::File(key).string();
+  json doc = ReadJsonFile(Content::File(key));
+  Scene* scene = SceneManager::GetActiveScene();
+  if (!scene) throw ContentError(file + ": there is no active scene to build it in");
+  FileContext ctx(file, scene);
+  Builder b{scene, false};
+  const size_t first = scene->roots().size();
+  GameObject* root = nullptr;
+  try {
+    root = b.Build(doc, ctx, nullptr, "");
+    ctx.SetPrefabRoot(root);
+    ctx.ResolveAll();
+  } catch (...) {
+    // Nothing half-built stays; nothing has woken yet, and the frame loop sweeps the lists.
+    while (scene->roots().size() > first) World::DestroyNow(scene->roots().back().get());
+    throw;
+  }
+  root->set_name(root->name() + "(Clone)");
+  World::RefreshActive(std::vector<GameObject*>{root});
+  return root;
+}
+
 }  // namespace data
 }  // namespace engine

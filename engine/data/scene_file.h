@@ -42,5 +42,10 @@ void BuildScene(const nlohmann::json& doc, const std::string& file, Scene* scene
 // ResetAll. Throws ContentError.
 GameObject* LoadPrefab(std::string_view contentPath);
 
+// Builds a prefab file straight into the active scene as a live object named
+// "<root name>(Clone)", awake at return. No template is kept, so what it loaded goes with the
+// object. Throws ContentError.
+GameObject* InstantiateFile(std::string_view contentPath);
+
 }  // namespace data
 }  // namespace engine

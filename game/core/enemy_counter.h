@@ -86,6 +86,11 @@ class GamePlay : public engine::Behaviour {
   void OnGameOver();
 
   static void Describe(engine::TypeBuilder<GamePlay>& t);
+
+ private:
+  void UpdateCounterText();
+  engine::Routine Countdown();     // one tick a second of game time; game over at 0
+  engine::Routine ShowComplete();  // the completion panel, 1 s after the last enemy
 };
 
 }  // namespace game

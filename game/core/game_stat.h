@@ -86,6 +86,11 @@ class GameStat : public engine::Behaviour {
   static std::string Headline(int level);
 
   static void Describe(engine::TypeBuilder<GameStat>& t);
+
+ private:
+  void SetSortingOrder(int order);
+  void DisableTouchCanvas();
+  void ShowFailure(const std::string& reason, bool requestAd);
 };
 
 }  // namespace game
