@@ -1,19 +1,25 @@
 // Level set-up (firing position, night sky, white fade, HUD) and the magazine: one icon per fire
 // press, the 3.5 s reload when it is empty, and the cases that keep a reload from ending.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animation.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/data/scene_file.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/core/enemy_counter.h"
+#include "game/weapon/input.h"
 #include "game/weapon/level_loading.h"
+#include "kit/touch/touch_controls.h"
 #include "kit/touch/touch_input.h"
 #include "weapon_fixture.h"
 
@@ -345,6 +351,39 @@ TEST_F(MagazineTest, SetUpPlacesThePlayerAndFadesTheWhiteScreen) {
   EXPECT_GT(white->color.a, 0.9f);
   Frames(3 * 60);
   EXPECT_NEAR(white->color.a, 0.0f, 1e-4);
+}
+
+// The rig as a scene file wires it: the fire press is both a shot (locking the fire button) and
+// a spent round; the magazine of two starts its reload on the second.
+TEST_F(MagazineTest, SceneRigFiresAndReloads) {
+  keys::Tutorial.set(1);
+  keys::coins.set(300);
+  const auto file = std::filesystem::path(SNIPER_TEST_FIXTURES) / "game/weapon/mission_rig.json";
+  data::BuildScene(data::ReadJsonFile(file), file.string(), SceneManager::GetActiveScene());
+  Frames(1);
+
+  GameObject* player = GameObject::Find("Player");
+  ASSERT_NE(player, nullptr);
+  auto* l = player->GetComponent<game::level_loading>();
+  auto* in = player->GetComponent<game::FPSInputController>();
+  auto* fireButton = GameObject::Find("HUD/FireButton")->GetComponent<kit::TouchButton>();
+  EXPECT_EQ(player->transform()->position(), Vec3(5, 1, 2));
+  EXPECT_NEAR(player->transform()->eulerAngles().y, 270, 1e-3);
+  EXPECT_EQ(l->ammo_white.size(), 3u);
+  EXPECT_EQ(l->coins->text, "COINS :: 300");
+  EXPECT_TRUE(fireButton->enabled());
+
+  Press();
+  EXPECT_FALSE(in->ShootButtonFlag);
+  EXPECT_FALSE(fireButton->enabled());
+  EXPECT_FALSE(GameObject::Find("HUD/Bullets/B1"));
+  Frames(50);
+  keys::Tutorial.set(0);  // no scope script in this rig for the reload to leave
+  Press();
+  EXPECT_TRUE(l->temp);
+  EXPECT_FALSE(GameObject::Find("HUD/Bullets/B0"));
+  EXPECT_FALSE(GameObject::Find("HUD/FireButton"));
+  EXPECT_FALSE(GameObject::Find("HUD/ZoomSlider")->GetComponent<Slider>()->interactable());
 }
 
 }  // namespace
