@@ -23,11 +23,14 @@ void SetScopeTick(bool on) {
 
 // The tutorial's fire arrow, when the tutorial script exists in this build and the scene.
 void HideTutorialFireArrow() {
-  const engine::TypeInfo* type = engine::Registry::Find("TutorialLevel");
+  static const engine::TypeInfo* const type = engine::Registry::Find("TutorialLevel");
   if (!type) return;
-  engine::Component* tutorial = engine::GameObject::FindObjectOfType(*type);
+  engine::Component* tutorial = nullptr;
+  if (const engine::StaticFieldInfo* inst = type->FindStatic("instance"))
+    tutorial = dynamic_cast<engine::Component*>(inst->get().object());
+  if (!tutorial) tutorial = engine::GameObject::FindObjectOfType(*type);
   if (!tutorial) return;
-  const engine::FieldInfo* field = tutorial->type() ? tutorial->type()->FindField("FireArrow") : nullptr;
+  const engine::FieldInfo* field = type->FindField("FireArrow");
   if (!field) return;
   if (auto* arrow = dynamic_cast<engine::GameObject*>(field->get(tutorial).object())) arrow->SetActive(false);
 }
