@@ -1,10 +1,15 @@
-// The scope as the mission state controller's pause and resume drive it. Needs the real
-// mission state controller.
+// The scope as the mission state controller's pause and resume drive it, and the magazine as
+// the rifle sizes it. Needs the real mission state controller and rifle.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animation.h"
 #include "engine/core/time.h"
+#include "engine/ui/text.h"
 #include "engine/ui/canvas.h"
+#include "game/core/enemy_counter.h"
 #include "game/core/game_stat.h"
+#include "game/weapon/level_loading.h"
+#include "kit/touch/touch_input.h"
 #include "game/weapon/input.h"
 #include "weapon_fixture.h"
 
@@ -62,6 +67,50 @@ TEST_F(WeaponIntegration, PauseForAnAdFlipsTheScopeAndResumeFlipsItBack) {
   stat->CompletePanel->SetActive(true);
   stat->PauseForOpenAdFunc();
   EXPECT_EQ(rig.zoom->Count, 1);
+}
+
+TEST_F(WeaponIntegration, RifleMagazineSizeDrivesTheReload) {
+  game::keys::gun.set(0);
+  game::keys::GunMagazine1.set(1);  // three rounds
+  game::keys::level_failed_complete.set("null");
+  Make("GameManager")->AddComponent<game::EnemyCounter>()->TotalEnemies = 2;
+
+  GameObject* rifleObj = Make("Rifle");
+  rifleObj->AddComponent<Animation>();
+  rifleObj->AddComponent<AudioSource>();
+  auto* rifle = rifleObj->AddComponent<game::Gun>();
+  rifle->NormalCamera = Make("FPSCamera")->AddComponent<Camera>();
+
+  GameObject* go = Make("LevelLoading");
+  go->SetActive(false);
+  auto* l = go->AddComponent<game::level_loading>();
+  std::vector<GameObject*> icons;
+  for (int i = 0; i < 4; ++i) {
+    icons.push_back(Make("Bullet" + std::to_string(i)));
+    l->ammo_white.emplace_back(icons.back());
+  }
+  l->FireButton = Make("FireButton");
+  l->MyScope = Make("Scope");
+  l->ZoomSlider = Make("ZoomSlider")->AddComponent<Slider>();
+  l->ReloadSound = Make("ReloadSound");
+  l->ammos = Make("Ammo")->AddComponent<Text>();
+  go->SetActive(true);
+  Frames(1);
+
+  EXPECT_EQ(game::keys::NumOfBullets.get(), 3);
+  EXPECT_EQ(l->WhiteBullets, 3);
+  EXPECT_EQ(l->ammos->text, "1 / 3");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(l->temp) << "press " << i;
+    kit::TouchDriver::Press("Fire1");
+    Frames(1);
+    kit::TouchDriver::Release("Fire1");
+    Frames(1);
+  }
+  EXPECT_TRUE(l->temp);
+  Frames(4 * 60);
+  EXPECT_FALSE(l->temp);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(icons[size_t(i)]->activeSelf()) << "icon " << i;
 }
 
 }  // namespace
