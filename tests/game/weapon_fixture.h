@@ -3,7 +3,9 @@
 // store, and the scope rig most of them need.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/gameobject.h"
@@ -70,6 +72,8 @@ struct ScopeRig {
     effect->set_enabled(false);
     fx->SetActive(true);
     tick = Make("Tick")->AddComponent<engine::AudioSource>();
+    tick->playOnAwake = false;
+    tick->clip = std::make_shared<engine::AudioClip>("tick", 1, 8000, std::vector<int16_t>(8000, 0));
 
     engine::GameObject* z = Make("Zoom");
     z->SetActive(false);

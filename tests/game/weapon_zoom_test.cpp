@@ -171,7 +171,10 @@ TEST_F(ZoomTest, TickFollowsTheBarWhileZoomed) {
     rig.gun[0]->Zooming = c.zoomed;
     rig.bar->SetValueWithoutNotify(c.bar);
     rig.zoom->onvaluechange();
-    EXPECT_EQ(rig.zoom->IsInvoking("Playit"), c.ticks)
+    Frames(5);
+    EXPECT_FALSE(rig.tick->isPlaying()) << "the tick waits 0.1 s";
+    Frames(2);
+    EXPECT_EQ(rig.tick->isPlaying(), c.ticks)
         << "zoomed " << c.zoomed << " armed " << c.fireArmed << " bar " << c.bar;
   }
 }
