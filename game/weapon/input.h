@@ -68,6 +68,11 @@ class SwipeDetector : public engine::Behaviour,
   void OnPointerExit();
 
   static void Describe(engine::TypeBuilder<SwipeDetector>& t);
+
+ private:
+  void CheckSwipe();
+  void OnSwipeUp();
+  void OnSwipeDown();
 };
 
 class MyCameraFollow : public engine::Behaviour {
