@@ -10,6 +10,7 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core_fixture.h"
@@ -141,6 +142,7 @@ class GunTest : public coretest::CoreTest {
       anim->AddClip({"Bolt", 1, WrapMode::Once});
       anim->AddClip({"Reload", 1, WrapMode::Once});
     }
+    audio = rifleObj->AddComponent<AudioSource>();
     gun = rifleObj->AddComponent<game::Gun>();
     gun->NormalCamera = Ref<Camera>(cam);
     gun->Bullets = Ref<GameObject>(tracer);
@@ -224,6 +226,7 @@ class GunTest : public coretest::CoreTest {
   Text* rangeText = nullptr;
   Image* crosshair = nullptr;
   Animation* anim = nullptr;
+  AudioSource* audio = nullptr;
   kit::FPSController* fps = nullptr;
   kit::RifleHolder* holder = nullptr;
   game::Gun* gun = nullptr;
