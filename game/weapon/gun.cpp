@@ -405,10 +405,8 @@ void Gun::Trig() {
 
 void Gun::MyFun() {
   Is_shoot = true;
-  if (my_Bullet.size() > 4 && my_Bullet[4]) {
-    Vec3 at = BulletInstantiatePoint ? BulletInstantiatePoint->position() : transform()->position();
-    engine::Instantiate(my_Bullet[4].get(), at, engine::Quat(1, 0, 0, 0));
-  }
+  if (my_Bullet.size() > 4 && my_Bullet[4] && BulletInstantiatePoint)
+    engine::Instantiate(my_Bullet[4].get(), BulletInstantiatePoint->position(), engine::Quat(1, 0, 0, 0));
 
   if (GameObject* fpsCam = GameObject::Find("FPSCamera"))
     if (auto* cam = fpsCam->GetComponent<engine::Camera>()) cam->set_enabled(false);
