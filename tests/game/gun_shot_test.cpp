@@ -79,7 +79,7 @@ TEST_F(GunShot, WoundingAnEnemyWhileOthersRemainBleedsAndDamagesAtOnce) {
   GameObject* enemy = Person("Enemy", "Criminal", 100);
   Fire();
   EXPECT_EQ(Gun::Var1, Gun::EnemyHit);
-  EXPECT_EQ(CountNamed("Blood(Clone)"), 1);
+  ASSERT_EQ(CountNamed("Blood(Clone)"), 1);
   EXPECT_NEAR(FindAny("Blood(Clone)")->transform()->position().z, 19.5f, 1e-3f);
   // The marker moves to the hit but stays where it hangs.
   EXPECT_EQ(marker->transform()->parent(), nullptr);
@@ -265,22 +265,33 @@ TEST_F(GunShot, Level12CrowdRunsFromAnInnocentShotButTheVictim) {
   EXPECT_FALSE(victim->GetComponent<Animator>()->GetBool("Run"));
 }
 
-TEST_F(GunShot, Level12CrowdRunsWhenAnEnemyIsWounded) {
-  PlayerPrefs::SetInt("level_num", 12);
-  BuildMission();
-  GameObject* paths = GameObject::Create("Paths Run");
-  std::vector<GameObject*> kids;
-  for (int i = 0; i < 3; ++i) {
-    kids.push_back(Child(paths, "Path" + std::to_string(i)));
-    kids.back()->SetActive(false);
+TEST_F(GunShot, Level12CrowdRunsWhenAnEnemyIsWoundedAndStaysOnTheKill) {
+  struct Case {
+    int enemies, hp;
+    bool pathsOn, crowdRuns;
+  } cases[] = {{2, 200, true, true}, {1, 100, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enemies);
+    ResetAll();
+    PlayerPrefs::OpenInMemory();
+    PlayerPrefs::SetInt("level_num", 12);
+    BuildMission();
+    counter->TotalEnemies = c.enemies;
+    GameObject* paths = GameObject::Create("Paths Run");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 4; ++i) {
+      kids.push_back(Child(paths, "Path" + std::to_string(i)));
+      kids.back()->SetActive(!c.pathsOn);
+    }
+    std::vector<Animator*> crowd;
+    for (const char* n : {"Civilian_Mother", "Blue Shirt2", "Beared", "Female With Coat"})
+      crowd.push_back(AddAnimator(GameObject::Create(n)));
+    Person("Enemy", "Criminal", c.hp);
+    Fire();
+    // On the kill the bullet camera's launch closes every path as well.
+    for (size_t i = 0; i < kids.size(); ++i) EXPECT_EQ(kids[i]->activeSelf(), c.pathsOn) << i;
+    for (Animator* a : crowd) EXPECT_EQ(a->GetBool("Run"), c.crowdRuns);
   }
-  std::vector<Animator*> crowd;
-  for (const char* n : {"Civilian_Mother", "Blue Shirt2", "Beared", "Female With Coat"})
-    crowd.push_back(AddAnimator(GameObject::Create(n)));
-  Person("Enemy", "Criminal", 200);
-  Fire();
-  for (GameObject* k : kids) EXPECT_TRUE(k->activeSelf());
-  for (Animator* a : crowd) EXPECT_TRUE(a->GetBool("Run"));
 }
 
 TEST_F(GunShot, TheBulletCameraStopsEachLevelsRunners) {
