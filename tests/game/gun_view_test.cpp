@@ -2,6 +2,11 @@
 // range text and overlay, the crosshair, taking the rifle up and its sway.
 #include "gun_fixture.h"
 
+#include <filesystem>
+
+#include "engine/data/content.h"
+#include "engine/data/scene_file.h"
+
 namespace guntest {
 namespace {
 
@@ -182,6 +187,41 @@ TEST_F(GunView, TheSoundFollowsTheTimeScaleDownToHalf) {
     Frames(1);
     EXPECT_EQ(audio->pitch, pitch) << scale;
   }
+}
+
+}  // namespace
+}  // namespace guntest
+
+namespace guntest {
+namespace {
+
+class GunScene : public GunTest {};
+
+TEST_F(GunScene, ARifleFromASceneFileTakesItsShot) {
+  std::filesystem::path file = std::filesystem::path(SNIPER_TEST_FIXTURES) / "game/gun/mission.json";
+  data::BuildScene(data::ReadJsonFile(file), file.string(), SceneManager::CreateScene("Rifle mission"));
+  Frames(2);
+  auto* g = GameObject::Find("Player/Holder/Rifle")->GetComponent<game::Gun>();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->ZoomFOVLists, (std::vector<float>{30, 15, 5}));
+  EXPECT_EQ(g->KickPower, 4);
+  EXPECT_EQ(g->fovTemp, 50);
+  EXPECT_EQ(g->positionTemp, Vec3(0.2f, -0.1f, 0.4f));
+  EXPECT_TRUE(game::Gun::Active);
+
+  g->ZoomToggle();
+  g->ZoomToggle();
+  g->Zooming = true;
+  Frames(1);
+  EXPECT_NEAR(g->NormalCamera->fieldOfView, 50 + (5 - 50) / 18.0f, 1e-4f);
+
+  GameObject::Find("Player/Holder")->GetComponent<kit::RifleHolder>()->Shoot();
+  Frames(2);
+  EXPECT_EQ(game::Gun::Var1, game::Gun::TargetKilled);
+  EXPECT_EQ(game::Gun::HeadshotCounter, 1);
+  EXPECT_EQ(CountNamed("BulletCam(Clone)"), 1);
+  EXPECT_EQ(FindAny("BulletCam(Clone)")->transform()->position(), Vec3(0, 1, 2));
+  EXPECT_FALSE(GameObject::Find("Zoom Slider"));
 }
 
 }  // namespace
