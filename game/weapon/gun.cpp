@@ -299,7 +299,7 @@ void Gun::Lock(GameObject* owner, int code) {
 }
 
 void Gun::InnocentReaction(int level) {
-  // The runners of the level; a missing one leaves its part out.
+  // The runners of the level; a missing one is skipped.
   switch (level) {
     case 9:
       if (GameObject* g = GameObject::Find("Cap Target Grey Level 10")) {
