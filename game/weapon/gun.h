@@ -8,13 +8,19 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
 #include "kit/fps/rifle_holder.h"
+
+namespace engine {
+class Animation;
+}
 
 namespace kit {
 class FPSController;
@@ -107,6 +113,29 @@ class Gun : public kit::Rifle {
   void DeadFailure();
 
   static void Describe(engine::TypeBuilder<Gun>& t);
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  void ShootRay();
+  void HitEnemy(const engine::RaycastHit& hit, engine::GameObject* owner, bool head);
+  void Lock(engine::GameObject* owner, int code);
+  void AttachMarker(engine::GameObject* owner, engine::Vec3 point);
+  void InnocentReaction(int level);
+  void PartnerReaction(engine::GameObject* partner, const char* gunName, const char* gunPos);
+  void SpawnBullet();
+  void EjectShell();
+  void StopRunners(int level);
+  void RunCycle(engine::Animation& anim);
+  void PlaySound(const engine::AudioClipRef& clip);
+  void ShowCrosshair(bool on);
+
+  engine::Ref<kit::FPSController> controller_;
+  engine::Ref<engine::AudioSource> audio_;
+  // Never recorded (see RunCycle): Cooling ends as soon as the clock is past CooldownTime.
+  float coolingStart_ = 0;
+  bool awoken_ = false;
 };
 
 }  // namespace game
