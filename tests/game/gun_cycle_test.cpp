@@ -187,7 +187,9 @@ TEST_F(GunCycle, AFiniteReserveFillsWhatItCan) {
     gun->Reload();
     Frames(1);
     EXPECT_EQ(gun->gunState, c.state);
-    if (c.state == Gun::Reloading) ASSERT_EQ(NextState(), Gun::Ready);
+    if (c.state == Gun::Reloading) {
+      ASSERT_EQ(NextState(), Gun::Ready);
+    }
     EXPECT_EQ(gun->Clip, c.clip);
     EXPECT_EQ(gun->AmmoPack, c.packAfter);
   }

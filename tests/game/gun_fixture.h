@@ -36,6 +36,14 @@ namespace guntest {
 using namespace engine;
 using coretest::Frames;
 
+inline AnimationClip MakeClip(std::string name, float length, WrapMode mode = WrapMode::Default) {
+  AnimationClip c;
+  c.name = std::move(name);
+  c.length = length;
+  c.wrapMode = mode;
+  return c;
+}
+
 inline int CountNamed(const std::string& name) {
   int n = 0;
   GameObject::ForEachInScenes([&](GameObject* g) { n += g->name() == name && !g->destroying(); });
@@ -122,7 +130,7 @@ class GunTest : public coretest::CoreTest {
     scope->transform()->set_localScale(Vec3(0.2f, 0.2f, 0.2f));
     Child(scope, "Lens");
     rangeText = Child(Child(scope, "Range"), "Text")->AddComponent<Text>();
-    scope->AddComponent<Animation>()->AddClip({"Scope Image Animation", 0.5f});
+    scope->AddComponent<Animation>()->AddClip(MakeClip("Scope Image Animation", 0.5f));
     GameObject* cross = Child(canvas, "Crosshair");
     cross->AddComponent<RectTransform>()->sizeDelta = Vec2(32, 32);
     crosshair = cross->AddComponent<Image>();
@@ -138,9 +146,9 @@ class GunTest : public coretest::CoreTest {
     rifleObj->transform()->set_localPosition(Vec3(0.3f, -0.2f, 0.5f));
     if (withClips) {
       anim = rifleObj->AddComponent<Animation>();
-      anim->AddClip({"Idle", 1, WrapMode::Loop});
-      anim->AddClip({"Bolt", 1, WrapMode::Once});
-      anim->AddClip({"Reload", 1, WrapMode::Once});
+      anim->AddClip(MakeClip("Idle", 1, WrapMode::Loop));
+      anim->AddClip(MakeClip("Bolt", 1, WrapMode::Once));
+      anim->AddClip(MakeClip("Reload", 1, WrapMode::Once));
     }
     audio = rifleObj->AddComponent<AudioSource>();
     gun = rifleObj->AddComponent<game::Gun>();

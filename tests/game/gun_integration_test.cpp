@@ -50,8 +50,12 @@ TEST_F(GunIntegration, ThePartnerShootsThePlayerUnlessBothCriminalsAreDown) {
       Destroy(black);
     }
     RunFor(15.5f);
+    EXPECT_FALSE(failPanel->activeSelf()) << "the check runs 15 s after the hit, the panel 1 s later";
+    RunFor(1);
     EXPECT_EQ(failPanel->activeSelf(), !bothDown);
-    if (!bothDown) EXPECT_EQ(stat->FailReason->text, "You are dead");
+    if (!bothDown) {
+      EXPECT_EQ(stat->FailReason->text, "You are dead");
+    }
   }
 }
 

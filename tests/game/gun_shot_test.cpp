@@ -42,7 +42,9 @@ TEST_F(GunShot, TheColliderTagDecidesTheVerdict) {
     EXPECT_EQ(Gun::Var1, c.var1);
     EXPECT_EQ(Gun::Active, c.active);
     EXPECT_EQ(Gun::HeadshotCounter, c.headshots);
-    if (FindAny("Person")) EXPECT_EQ(Hp(who), c.hpAfter);
+    if (FindAny("Person")) {
+      EXPECT_EQ(Hp(who), c.hpAfter);
+    }
     const bool killing = c.var1 == Gun::TargetKilled || c.var1 == Gun::LastEnemyKilled;
     EXPECT_EQ(Gun::dummyVar, killing ? 1 : 0);
     EXPECT_EQ(gun->Is_shoot, killing);

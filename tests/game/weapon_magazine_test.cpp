@@ -132,9 +132,9 @@ TEST_F(MagazineTest, EmptyMagazineReloadsAndRefills) {
 TEST_F(MagazineTest, ReloadLeavesAndReturnsToTheScopeAfterTheTutorial) {
   keys::Tutorial.set(1);
   keys::gun.set(2);
-  keys::NumOfBullets.set(1);
   weapontest::ScopeRig rig;
   rig.Start();
+  keys::NumOfBullets.set(1);  // after the rifles' start, which set it from the rifle
   rig.gun[0]->Zooming = true;
   rig.view->set_enabled(false);
   rig.bar->SetValueWithoutNotify(0.6f);

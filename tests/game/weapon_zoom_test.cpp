@@ -185,6 +185,11 @@ TEST_F(ZoomTest, OverlayShrinksWhileNotZoomed) {
   rig.effect->Gun = rig.rifles[0];
   rig.effect->set_enabled(true);
   EXPECT_EQ(rig.effect->Gun.get(), rig.rifles[1]) << "takes the saved rifle when enabled";
+  // The rifle puts the overlay back to full scale on the first pass of a zoom.
+  rig.gun[1]->MyScope = rig.overlay;
+  rig.gun[1]->NormalCamera = rig.view;
+  game::Gun::Active = true;
+  Frames(1);  // the rifles start unzoomed
 
   rig.gun[1]->Zooming = true;
   Frames(1);
