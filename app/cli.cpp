@@ -25,6 +25,14 @@ bool HaveDisplay() {
 }
 
 // Boots the game headless, runs a few seconds of it and prints the log as it goes.
+// Ends the run: the scenes go while the engine's process-wide state is still alive, and the
+// saved store is flushed and closed.
+int ShutDown(int code) {
+  engine::ResetAll();
+  engine::PlayerPrefs::Close();
+  return code;
+}
+
 int RunDemo(double seconds) {
   engine::Log("headless demo: booting");
   try {
@@ -74,7 +82,7 @@ int RunMain(int argc, char** argv) {
     options.file = scenario;
     if (!saveDir.empty()) options.saveDir = saveDir;
     options.seed = seed;
-    return RunScenario(options, std::cout);
+    return ShutDown(RunScenario(options, std::cout));
   }
 
   engine::Random::InitState(seed);
@@ -85,7 +93,7 @@ int RunMain(int argc, char** argv) {
     else
       engine::Log("no display: running the headless demo");
   }
-  return RunDemo(demoSeconds);
+  return ShutDown(RunDemo(demoSeconds));
 }
 
 }  // namespace sniper
