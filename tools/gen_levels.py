@@ -101,6 +101,9 @@ def inst(prefab, name, pos, yaw=0, **kw):
     o.update(kw)
     return o
 
+# Targets and enemies count towards the mission's tally; each carries the watcher that lowers it.
+COUNTED = ("target", "enemy", "tough_criminal")
+
 def person(kind, name, pos, yaw, clothes=None, params=None, hp=None, children=None, scale=None):
     o = inst("prefabs/people/" + kind, name, pos, yaw)
     comps = []
@@ -109,6 +112,7 @@ def person(kind, name, pos, yaw, clothes=None, params=None, hp=None, children=No
     if hp is not None: health["hp"] = hp
     if clothes: health["deadbody"] = dead_bodies(clothes)
     if health: comps.append({"type": "DamageManager", "fields": health})
+    if kind in COUNTED: comps.append({"type": "DecreaseCounter"})
     if comps: o["components"] = comps
     if clothes: o["edits"] = {"Model": {"components": [{"type": "MeshRenderer", "fields": {"materials": clothes}}]}}
     if children: o["children"] = children
@@ -229,7 +233,7 @@ level(11,
     [path("Boss Walk", "Characters/Drug Boss", pts((-30, KERB, 70.5), (-10, KERB, 70.5), (12, KERB, 69.5), (22, KERB, 69)), 1.4, active=True),
      path("Bodyguard Look-alike Run", "Characters/Bodyguard Look-alike", pts((-4, KERB, 71), (-20, KERB, 71.5), (-46, KERB, 71)), 5.5),
      path("Shopper Run", "Characters/Shopper", pts((8, KERB, 70), (6, 0, 62), (0, 0, 52), (-20, 0, 46)), 5)],
-    [], [limo] + street_cars[:2] + street_cars[3:], [{"name": "Level Timer"}])
+    [], [limo] + street_cars[:2] + street_cars[3:], [{"name": "Level Timer", "components": [{"type": "LevelTimer", "fields": {"time": 60, "TimeFlag": True}}]}])
 
 # Level number 13 (night): the IT guy hacks the cash machine with his laptop.
 lights = [inst("prefabs/city/street_light", "Street Light %d" % (i + 1), [x, KERB, 68.6], 180) for i, x in enumerate((-24, -6, 12, 30))]

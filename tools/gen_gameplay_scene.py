@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/gameplay.json, the mission scene: the state controller and tally on
+"GameManager", the level list and its content object, the player's rig with the rifles' HUD
+references, the HUD, the touch controls, the result panels and the level set-up, with every
+button bound. Run it again after changing it; the JSON is checked in (edit this, not the JSON)."""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "gameplay.json")
+LEVEL_TEMPLATES = {0, 4, 8, 10, 13}  # level numbers whose template exists (content/levels)
+P = "CanvasOfPanel/"
+H = "HUD/"
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None: c["arg"] = arg
+    return c
+def button(path, *calls):
+    return {path: {"components": [{"type": "Button", "fields": {"onClick": list(calls)}}]}}
+
+levels = []
+for n in range(37):
+    levels.append({"name": "Level %d" % (n + 1), "components": [{"type": "Com_GP_lvl", "fields": {
+        "CompainCurrentlvlPrefeb": ("levels/level_%d" % (n + 1)) if n in LEVEL_TEMPLATES else ""}}]})
+
+gs = "GameManager:GameStat"
+panels_edits = {}
+for e in [
+    button("PausePanel/Resume", call(gs, "ResumeFun")),
+    button("PausePanel/Restart", call(gs, "RestartFun")),
+    button("PausePanelforOpenAd/Resume", call(gs, "ResumeFun")),
+    button("CompletePanel/Next", call(gs, "NextButton")),
+    button("CompletePanel/Restart", call(gs, "RestartFun")),
+    button("FailPanel/Restart", call(gs, "RestartFun")),
+    button("FailPanel/Skip", call(gs, "NextButton")),
+    button("ShopPanel/Close", call(gs, "ShopCloseInGame")),
+]:
+    panels_edits.update(e)
+
+hud_edits = {}
+hud_edits.update(button("ZoomButton", call("HUD:MyZoomScript", "ZoomscopeActive")))
+hud_edits.update(button("PauseButton", call(gs, "PauseFun")))
+hud_edits["ZoomBar/ScrollReactMain/ZoomScrollbar"] = {"components": [{"type": "Scrollbar", "fields": {
+    "onValueChanged": [call("HUD:MyZoomScript", "onvaluechange")]}}]}
+hud_edits["FireButton"] = {"active": False}
+hud_edits["StealthButton"] = {"active": False}
+
+# The rifles' references into the HUD, panels and touch controls.
+rifle_edits = {}
+for i in range(5):
+    rifle_edits["FPSCamera/GunView/Rifle %d" % i] = {"components": [{"type": "Gun", "fields": {
+        "CrosshairImg": H + "Crosshair:Image", "slide": H + "ZoomSlider:Slider", "MyScope": H + "Scope",
+        "StealthButton": "CFCanvas/StealthButton", "FireButton": "CFCanvas/FireButton", "Slider": H + "ZoomSlider",
+        "PausePannel": P + "PausePanel", "CFCanvas": "CFCanvas",
+        "BulletsImage": [H + "Bullets/Bullet %d" % k for k in range(6)], "HeadshotImage": H + "HeadshotImage"}}]}
+
+scene = {"name": "Gameplay", "objects": [
+    {"name": "GameManager", "components": [
+        {"type": "GameStat", "fields": {
+            "PausePanel": P + "PausePanel", "PausePanelforOpenAd": P + "PausePanelforOpenAd",
+            "CompletePanel": P + "CompletePanel", "FailPanel": P + "FailPanel", "ShopPanel": P + "ShopPanel",
+            "RateUsPanel": P + "RateUsPanel", "topbarImage": H + "Top Bar Image", "TopBar": P + "TopBar",
+            "CanvasOfPanel": "CanvasOfPanel", "CFCanvas": "CFCanvas",
+            "FailReason": P + "FailPanel/FailReason:Text", "CompleteText": P + "CompletePanel/CompleteText:Text",
+            "GunView": "Player/FPSCamera/GunView", "Scope": H + "Scope", "StealthButton": "CFCanvas/StealthButton",
+            "CoinRow": P + "CompletePanel/CoinRow", "Timer": H + "Timer", "timeText": H + "Timer/TimeText:Text",
+            "WarningImage": H + "WarningImage", "PowerOuter": H + "PowerOuter", "PowerInner": H + "PowerOuter/PowerInner",
+            "SliderZoom": H + "ZoomSlider:Slider", "gpnoads": H + "NoAdsNotice"}},
+        {"type": "EnemyCounter"},
+        {"type": "AudioSource", "enabled": False, "fields": {"clip": "coins", "playOnAwake": True}},
+    ]},
+    {"name": "Levels"},
+    {"name": "Level List", "components": [{"type": "Com_GPScriptable"}], "children": levels},
+    {"name": "Level Content", "components": [{"type": "OnSelectedLevel", "fields": {"Levels": "Level List:Com_GPScriptable"}}]},
+    {"name": "Player", "prefab": "prefabs/player/rig", "edits": rifle_edits, "components": [
+        {"type": "FPSInputController", "fields": {"s": H + "ZoomSlider:Slider", "FireButton": "CFCanvas/FireButton"}}]},
+    {"name": "HUD", "prefab": "prefabs/hud/hud", "edits": hud_edits, "components": [
+        {"type": "MyZoomScript", "fields": {
+            "MyGuns": ["Player/FPSCamera/GunView/Rifle %d" % i for i in range(5)],
+            "Gun": "Player/FPSCamera/GunView/Rifle 0",
+            "ZoomSlider": H + "ZoomSlider:Slider", "ZoomScrollRect": H + "ZoomBar/ScrollReactMain/ZoomScrollbar:Scrollbar",
+            "ScrollReactMain": H + "ZoomBar/ScrollReactMain:ScrollRect", "GunView": "Player/FPSCamera/GunView",
+            "ZoomImage": H + "ZoomImage", "PauseBtn": H + "PauseButton", "FireButton": "CFCanvas/FireButton",
+            "zoombtn": H + "ZoomButton:Button", "Scr1": "HUD:CameraZoominEffect", "ScopeTick": "HUD:AudioSource",
+            "fpscontroller": "Player:FPSInputController"}},
+        {"type": "AudioSource", "fields": {"clip": "bolt", "playOnAwake": False, "volume": 0.4}},
+        {"type": "CameraZoominEffect", "enabled": False, "fields": {
+            "MyGuns": ["Player/FPSCamera/GunView/Rifle %d" % i for i in range(5)], "MyScope": H + "Scope"}},
+    ]},
+    {"name": "CFCanvas", "prefab": "prefabs/ui/touch_controls"},
+    {"name": "CanvasOfPanel", "prefab": "prefabs/hud/panels", "edits": panels_edits},
+    {"name": "level_loading", "components": [{"type": "level_loading", "fields": {
+        "player": "Player", "Night": "Night", "whiteScreen": H + "WhiteScreen:Image",
+        "touch_canvas": "CFCanvas", "action_Camera": "Player/FPSCamera/Main Camera",
+        "coins": H + "CoinsText:Text", "ammos": H + "AmmoText:Text",
+        "ammo_white": [H + "Bullets/Bullet %d" % i for i in range(6)],
+        "FireButton": "CFCanvas/FireButton", "MyScope": H + "Scope", "ZoomSlider": H + "ZoomSlider:Slider",
+        "ReloadSound": H + "ReloadSound"}}]},
+    {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"type": "Directional"}}]},
+]}
+with open(OUT, "w") as f:
+    json.dump(scene, f, indent=1)
+    f.write("\n")
