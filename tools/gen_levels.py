@@ -190,6 +190,7 @@ level(1,
     [], street_cars)
 
 # Level number 4: three terrorists on the roof across the street, two passers-by below.
+# Not yet here: the return-fire script Level5Work (the terrorists shoot back, the player's health).
 ROOF = 12.3 * 1.6
 BLK = {"prefab": "prefabs/city/building_medium", "name": "Terrorist Roof", "position": [0, 0, 80], "rotation": [0, 0, 0]}
 def gunman(kind, name, pos, yaw, k, cl, params, hp=None):
@@ -207,6 +208,7 @@ level(5,
     [], street_cars, [BLK])
 
 # Level number 8: two armed criminals hold two civilians on the kerb.
+# Not yet here: the return-fire script Level9Work.
 def tough(name, pos, yaw, k, cl, scale=None):
     return person("tough_criminal", name, pos, yaw, cl, {"villian": True}, scale=scale, children=[
         gun("Enemy Gun%d" % k, [0.28, 0.95, 0.12], [55, 0, 0]),
