@@ -19,6 +19,9 @@ void HideAdmobRect() { WouldCall("HideAdmobRect"); }
 void ShowInterstitialAd(int option) { WouldCall("ShowInterstitialAd(" + std::to_string(option) + ")"); }
 void ShowInterstitialAdComp(int option) { WouldCall("ShowInterstitialAdComp(" + std::to_string(option) + ")"); }
 
+void SetOption(int option) { WouldCall("Option = " + std::to_string(option)); }
+void ShowRewardedVideoAd() { WouldCall("ShowRewardedVideoAd"); }
+
 bool ConfigAd() { return false; }
 
 }  // namespace game::ads

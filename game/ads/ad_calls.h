@@ -14,6 +14,9 @@ void ShowAdmobRect();
 void HideAdmobRect();
 void ShowInterstitialAd(int option);
 void ShowInterstitialAdComp(int option);
+// Which reward a rewarded video pays (4, 5 or 6), then the video itself.
+void SetOption(int option);
+void ShowRewardedVideoAd();
 
 // The remote switch's flag; false while there is no switch.
 bool ConfigAd();
