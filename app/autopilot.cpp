@@ -1,0 +1,180 @@
+#include "app/autopilot.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/aim.h"
+#include "engine/core/engine.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/event_system.h"
+#include "game/ballistics/health.h"
+#include "game/ballistics/hit_zones.h"
+#include "game/core/game_stat.h"
+#include "game/core/enemy_counter.h"
+#include "game/weapon/gun.h"
+#include "game/weapon/level_loading.h"
+#include "kit/touch/touch_input.h"
+
+namespace sniper {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class Pilot {
+ public:
+  explicit Pilot(std::ostream& out) : out_(out) {}
+
+  void Say(const std::string& what) {
+    out_ << "autoplay [" << fmt::format("{:7.2f}", engine::Time::unscaledTime()) << "] " << what << std::endl;
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Frame(kFrame);
+  }
+  void Seconds(double s) { Frames(int(s * 60.0 + 0.5)); }
+
+  // Runs frames until `done` holds, for at most `seconds` of real time.
+  template <class F>
+  bool Until(F done, double seconds) {
+    for (int i = 0; i < int(seconds * 60.0); ++i) {
+      if (done()) return true;
+      engine::Frame(kFrame);
+    }
+    return done();
+  }
+
+  static bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+
+  game::GameStat* stat() const { return game::GameStat::_instance.get(); }
+  bool Won() const { return stat() && Shown(stat()->CompletePanel); }
+  bool Lost() const { return stat() && Shown(stat()->FailPanel); }
+
+  // The collider to shoot next: the lone target's head, else its body, else an enemy's head
+  // (or body) that is still alive.
+  engine::Collider* NextTarget() const {
+    for (const char* tag : {"Head", "floor", "Head1", "Criminal"}) {
+      for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(tag)) {
+        auto* col = go->GetComponent<engine::Collider>();
+        if (!col || !col->enabled()) continue;
+        engine::GameObject* owner = go;
+        if (auto* link = go->GetComponent<game::GetParent>(); link && link->parentobj) owner = link->parentobj.get();
+        const int* hp = game::HitPointsOf(owner);
+        if (hp && *hp > 0) return col;
+      }
+    }
+    return nullptr;
+  }
+
+  std::string OwnerName(engine::Collider* col) const {
+    engine::GameObject* go = col->gameObject();
+    if (auto* link = go->GetComponent<game::GetParent>(); link && link->parentobj) return link->parentobj->name();
+    return go->name();
+  }
+
+  // The on-screen fire button while the touch controls are on, else "Fire1" as the mouse's
+  // left button gives it.
+  bool PressFire() {
+    engine::GameObject* button = engine::GameObject::Find("CFCanvas/FireButton");
+    if (button && engine::EventSystem::TapProblem(button).empty()) return engine::EventSystem::Tap(button);
+    kit::TouchDriver::Press("Fire1");
+    Frames(1);
+    kit::TouchDriver::Release("Fire1");
+    return true;
+  }
+
+  int Play(int level) {
+    Say("playing level " + std::to_string(level) + " (mission " + std::to_string(level + 1) + ")");
+    engine::PlayerPrefs::SetInt("level_num", level);
+    engine::PlayerPrefs::SetInt("level_num1", level);
+    try {
+      engine::SceneManager::LoadSceneNow(2);
+    } catch (const std::exception& e) {
+      Say(std::string("the gameplay scene could not be loaded: ") + e.what());
+      return 1;
+    }
+    Seconds(1.0);  // the white fade and the level's start-up
+
+    for (int shot = 0; shot < 12 && !Won() && !Lost(); ++shot) {
+      engine::Collider* target = NextTarget();
+      if (!target) {
+        Say("nobody left to shoot");
+        break;
+      }
+      const std::string who = OwnerName(target), part = target->gameObject()->name();
+      Say("aiming at " + who + " (" + part + ", tag \"" + target->tag() + "\")");
+      std::string why = AimAt(target->bounds().center, [this] { Frames(1); });
+      if (!why.empty()) {
+        Say("cannot aim: " + why);
+        return 1;
+      }
+      // Wait for the rifle to be ready again and the magazine to be reloaded.
+      Until(
+          [] {
+            auto* reload = game::level_loading::instance.get();
+            return game::Gun::Active && game::Gun::instance && game::Gun::instance->gunState == game::Gun::Ready &&
+                   game::Gun::instance->AmmoIn > 0 &&
+                   !(reload && reload->temp);
+          },
+          8);
+      Say("fire");
+      if (!PressFire()) return 1;
+      engine::Ref<engine::GameObject> owner(target->GetComponent<game::GetParent>() ? target->GetComponent<game::GetParent>()->parentobj.get() : target->gameObject());
+      Frames(2);
+      const int* hp = owner ? game::HitPointsOf(owner.get()) : nullptr;
+      Say("verdict " + std::to_string(game::Gun::Var1) + "; " + who +
+          (hp ? " has " + std::to_string(*hp) + " hit points" : std::string(" is down")));
+      if (game::Gun::dummyVar == 1) {
+        Say("the bullet camera follows the shot");
+        Until([this] { return Won() || Lost(); }, 60);
+      } else {
+        Seconds(1.0);  // the fire lock and the bolt
+      }
+    }
+    if (!Until([this] { return Won() || Lost(); }, 10)) {
+      Say("the mission did not end");
+      return 1;
+    }
+    if (Lost()) {
+      Say("mission failed");
+      return 1;
+    }
+    Say("mission won: \"" + (stat()->CompleteText ? stat()->CompleteText->text : std::string()) + "\"");
+    Seconds(2.0);  // the panel's score lines
+    engine::GameObject* next = engine::GameObject::Find("CanvasOfPanel/CompletePanel/Next");
+    std::string why;
+    if (next && engine::EventSystem::Tap(next, &why)) {
+      Say("next");
+      Seconds(1.0);
+    } else {
+      Say("cannot press Next: " + (next ? why : std::string("no Next button")));
+    }
+    return 0;
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace
+
+int RunAutopilot(const AutopilotOptions& options, std::ostream& out) {
+  engine::Random::InitState(options.seed);
+  if (options.saveDir)
+    engine::PlayerPrefs::OpenDirectory(*options.saveDir);
+  else
+    engine::PlayerPrefs::OpenInMemory();
+  // The player knows the controls: no tutorial (it needs a person to follow it).
+  if (engine::PlayerPrefs::GetInt("Tutorial", 0) == 0) engine::PlayerPrefs::SetInt("Tutorial", 1);
+  Pilot pilot(out);
+  return pilot.Play(options.level);
+}
+
+}  // namespace sniper

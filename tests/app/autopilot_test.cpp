@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/autopilot.h"
+#include "app/game_setup.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/prefs.h"
+
+namespace {
+
+class AutopilotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ResetAll();
+    engine::SetLogEcho(false);
+    sniper::SetUpGame();
+  }
+  void TearDown() override {
+    engine::ResetAll();
+    engine::SetLogEcho(true);
+  }
+};
+
+// The criminal pair needs two shots each; the pilot keeps shooting whoever is still standing,
+// waits for the rifle between shots and leaves through Next.
+TEST_F(AutopilotTest, WinsTheCriminalPairAndPressesNext) {
+  std::ostringstream out;
+  sniper::AutopilotOptions o;
+  o.level = 8;
+  EXPECT_EQ(sniper::RunAutopilot(o, out), 0) << out.str();
+  const std::string t = out.str();
+  EXPECT_NE(t.find("aiming at Fat Criminal"), std::string::npos) << t;
+  EXPECT_NE(t.find("Black Criminal is down"), std::string::npos) << t;
+  EXPECT_NE(t.find("mission won: \"GOOD JOB!\""), std::string::npos) << t;
+  EXPECT_NE(t.find("next"), std::string::npos) << t;
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("level_complete", 0), 0) << "level 8 was not the unlocked one";
+}
+
+}  // namespace
