@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes content/scenes/gameplay.json, the mission scene: the state controller and tally on
 "GameManager", the level list and its content object, the player's rig with the rifles' HUD
-references, the HUD, the touch controls, the result panels and the level set-up, with every
-button bound. Run it again after changing it; the JSON is checked in (edit this, not the JSON)."""
+references, the HUD, the touch controls, the result panels with their payouts, the older result
+screens and the level set-up, with every button bound. Run it again after changing it; the JSON
+is checked in (edit this, not the JSON)."""
 import json
 import os
 
@@ -33,8 +34,39 @@ for e in [
     button("FailPanel/Restart", call(gs, "RestartFun")),
     button("FailPanel/Skip", call(gs, "NextButton")),
     button("ShopPanel/Close", call(gs, "ShopCloseInGame")),
+    button("CompletePanel/DoubleReward", call(P + "CompletePanel:CompleteMissionAnimatedScore", "DoubleYourRewardclick")),
+    button("FailPanel/HintButton", call(P + "FailPanel:HintOnLevelFail", "OpenHint")),
 ]:
     panels_edits.update(e)
+
+# The result panels' payouts. Level rewards rise from 500 (level number 0) to 5000 (36).
+LEVEL_REWARDS = [500 + 125 * n for n in range(37)]
+CP = P + "CompletePanel/"
+FP = P + "FailPanel/"
+panels_edits["CompletePanel"] = {"components": [{"type": "CompleteMissionAnimatedScore", "fields": {
+    "MissionRewardText": CP + "Reward/Value:Text", "EnemiesKilledReward": CP + "EnemyKills/Value:Text",
+    "HeadshotText": CP + "Headshots/Value:Text", "TotalText": CP + "Total/Value:Text",
+    "LevelRewards": LEVEL_REWARDS, "CounterScr": "GameManager:EnemyCounter",
+    "AccomplishedText": CP + "AccomplishedText", "Glow": CP + "Glow", "rewardGrantedPopup": CP + "RewardGranted",
+    "NextButton": CP + "Next:Button", "RestartButton": CP + "Restart:Button", "homeBtn": CP + "Home:Button",
+    "rewardBtn": CP + "DoubleReward:Button"}}]}
+panels_edits["FailPanel"] = {"components": [
+    {"type": "FailedMission", "fields": {
+        "MissionRewardText": FP + "Reward/Value:Text", "HeadshotText": FP + "Headshots/Value:Text",
+        "TotalText": FP + "Total/Value:Text"}},
+    {"type": "HintOnLevelFail", "fields": {"HintButton": FP + "HintButton"}}]}  # links: the settings'
+
+# The older result flow and its screens.
+O = "OlderResults/"
+older_edits = {}
+for e in [
+    button("complete_canvas/Next", call(gs, "NextButton")),
+    button("complete_canvas/Restart", call(gs, "RestartFun")),
+    button("failed_canvas/Next", call(gs, "NextButton")),
+    button("failed_canvas/Restart", call(gs, "RestartFun")),
+    button("rateus_panel/Later", call(O + "rateus_panel", "SetActive", False)),
+]:
+    older_edits.update(e)
 
 hud_edits = {}
 hud_edits.update(button("ZoomButton", call("HUD:MyZoomScript", "ZoomscopeActive")))
@@ -88,6 +120,14 @@ scene = {"name": "Gameplay", "objects": [
     ]},
     {"name": "CFCanvas", "prefab": "prefabs/ui/touch_controls"},
     {"name": "CanvasOfPanel", "prefab": "prefabs/hud/panels", "edits": panels_edits},
+    {"name": "OlderResults", "prefab": "prefabs/hud/older_results", "edits": older_edits, "components": [
+        {"type": "level_failed_complete", "fields": {
+            "failed_canvas": O + "failed_canvas", "complete_canvas": O + "complete_canvas", "top_bar": O + "top_bar",
+            "coins_text": O + "complete_canvas/Coins/Value:Text", "bar_text": O + "top_bar/CoinsText:Text",
+            "headshot": O + "complete_canvas/Headshot/Value:Text", "bodyshot": O + "complete_canvas/Bodyshot/Value:Text",
+            "total": O + "complete_canvas/Total/Value:Text", "failed_text": O + "failed_canvas/FailedText:Text",
+            "slide": H + "ZoomSlider:Slider", "rateus_panel": O + "rateus_panel",
+            "action_Camera": "Player/FPSCamera/Main Camera", "touch": "CFCanvas:Canvas"}}]},
     {"name": "level_loading", "components": [{"type": "level_loading", "fields": {
         "player": "Player", "Night": "Night", "whiteScreen": H + "WhiteScreen:Image",
         "touch_canvas": "CFCanvas", "action_Camera": "Player/FPSCamera/Main Camera",

@@ -102,6 +102,7 @@ def inst(prefab, name, pos, yaw=0, **kw):
     return o
 
 # Targets and enemies count towards the mission's tally; each carries the watcher that lowers it.
+# An innocent's death by any cause fails the mission through its own watcher.
 COUNTED = ("target", "enemy", "tough_criminal")
 
 def person(kind, name, pos, yaw, clothes=None, params=None, hp=None, children=None, scale=None):
@@ -113,6 +114,7 @@ def person(kind, name, pos, yaw, clothes=None, params=None, hp=None, children=No
     if clothes: health["deadbody"] = dead_bodies(clothes)
     if health: comps.append({"type": "DamageManager", "fields": health})
     if kind in COUNTED: comps.append({"type": "DecreaseCounter"})
+    if kind == "innocent": comps.append({"type": "FailDueToInnocentKill"})
     if comps: o["components"] = comps
     if clothes: o["edits"] = {"Model": {"components": [{"type": "MeshRenderer", "fields": {"materials": clothes}}]}}
     if children: o["children"] = children
