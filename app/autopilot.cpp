@@ -147,10 +147,11 @@ class Pilot {
       return 1;
     }
     Say("mission won: \"" + (stat()->CompleteText ? stat()->CompleteText->text : std::string()) + "\"");
-    Seconds(2.0);  // the panel's score lines
-    engine::GameObject* next = engine::GameObject::Find("CanvasOfPanel/CompletePanel/Next");
+    // Next takes taps once the panel's score lines are out.
+    engine::Ref<engine::GameObject> next(engine::GameObject::Find("CanvasOfPanel/CompletePanel/Next"));
+    Until([&] { return next && engine::EventSystem::TapProblem(next.get()).empty(); }, 10);
     std::string why;
-    if (next && engine::EventSystem::Tap(next, &why)) {
+    if (next && engine::EventSystem::Tap(next.get(), &why)) {
       Say("next");
       Seconds(1.0);
     } else {

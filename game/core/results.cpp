@@ -133,6 +133,10 @@ void CompleteMissionAnimatedScore::Describe(engine::TypeBuilder<CompleteMissionA
 
 void FailedMission::OnEnable() {
   if (paid_) return;
+  // A failure step that runs after the mission was won (the partner's check, for one) shows the
+  // panel for a frame before the mission state hides it again: that pays nothing.
+  if (const GameStat* stat = GameStat::_instance.get(); (stat && stat->a == 1) || Gun::Var1 == Gun::LastEnemyKilled)
+    return;
   paid_ = true;
   Reward1 = 300;
   Reward3 = Gun::HeadshotCounter * 200;

@@ -9,7 +9,9 @@
 #include "engine/platform/settings.h"
 #include "engine/ui/selectable.h"
 #include "game/core/enemy_counter.h"
+#include "game/core/game_stat.h"
 #include "game/core/results.h"
+#include "game/weapon/gun.h"
 #include "game/core_test_scene.h"
 
 using namespace engine;
@@ -157,6 +159,29 @@ TEST_F(ResultPanels, FailurePaysTheConsolationAndTheHeadshotsOnce) {
   panel->SetActive(false);
   panel->SetActive(true);
   EXPECT_EQ(keys::coins.get(), 705);
+}
+
+// A failure step that runs after a win (the criminal pair's check, for one) flashes the panel
+// before the mission state hides it: no consolation is paid then.
+TEST_F(ResultPanels, NoConsolationAfterTheMissionWasWon) {
+  for (bool lastEnemyShot : {false, true}) {
+    SCOPED_TRACE(lastEnemyShot);
+    ResetAll();
+    PlayerPrefs::OpenInMemory();
+    keys::coins.set(5);
+    auto* stat = Obj("GameManager")->AddComponent<game::GameStat>();
+    Frames(1);
+    if (lastEnemyShot)
+      game::Gun::Var1 = game::Gun::LastEnemyKilled;
+    else
+      stat->a = 1;
+    panel = Obj("FailPanel", false);
+    auto* f = panel->AddComponent<game::FailedMission>();
+    f->TotalText = Line(panel, "Total");
+    panel->SetActive(true);
+    EXPECT_EQ(keys::coins.get(), 5);
+    EXPECT_EQ(f->TotalText->text, "0");
+  }
 }
 
 TEST_F(ResultPanels, HintButtonHiddenFromLevel31AndOpensTheLevelsLink) {
