@@ -56,6 +56,7 @@ void ExpectNear(Vec3 got, Vec3 want, float tol = 1e-3f) {
   EXPECT_NEAR(got.y, want.y, tol);
   EXPECT_NEAR(got.z, want.z, tol);
 }
+void ExpectSameRotation(Quat got, Quat want) { EXPECT_NEAR(glm::abs(glm::dot(got, want)), 1, 1e-5f); }
 
 // ---- SettingFOVforBulletCam ----
 
@@ -238,8 +239,6 @@ class UpgradeScreenTest : public CamsTest {
     fc = cam->GetComponent<follow_camera>();
     Frames(1);
   }
-  static float Yaw(const GameObject* g) { return NormalizeAngle(g->transform()->eulerAngles().y); }
-
   GameObject *cam = nullptr, *rifle = nullptr;
   follow_camera* fc = nullptr;
 };
@@ -252,7 +251,7 @@ TEST_F(UpgradeScreenTest, StartResetsTheFlagsAndRemembersTheHomePlacements) {
   ExpectNear(fc->cam_pos1, {0, 1, -5});
   Frames(70);  // "wait" has run
   ExpectNear(fc->gun_pos, {0, 1, 0});
-  EXPECT_NEAR(fc->gun_rot.y, 30, 1e-3f);
+  ExpectNear(fc->gun_rot, {20, 30, 0});
 }
 
 TEST_F(UpgradeScreenTest, PartViewsGlideToThePartAndSetOnlyItsFlag) {
@@ -275,7 +274,7 @@ TEST_F(UpgradeScreenTest, PartViewsGlideToThePartAndSetOnlyItsFlag) {
     ClearLog();
     TypeOf<follow_camera>()->FindOp(c.op)->call(fc, {});
     ExpectNear(rifle->transform()->localPosition(), {0, 1, 0});
-    EXPECT_NEAR(Yaw(rifle), 30, 1e-2f);
+    ExpectSameRotation(rifle->transform()->localRotation(), Euler(20, 30, 0));
     EXPECT_TRUE(LogContains(GameObject::Find(std::string("Rifle/") + c.part)->tag()));
     EXPECT_TRUE(follow_camera::temp);
     EXPECT_FALSE(follow_camera::stop_cam);
@@ -306,7 +305,7 @@ TEST_F(UpgradeScreenTest, StopCamHoldsTheGlideAndBackReturnsHome) {
   ClearLog();
   fc->Back();
   ExpectNear(cam->transform()->localPosition(), {0, 1, -5});
-  EXPECT_NEAR(glm::abs(glm::dot(cam->transform()->localRotation(), home)), 1, 1e-5f);
+  ExpectSameRotation(cam->transform()->localRotation(), home);
   EXPECT_TRUE(follow_camera::stop_cam);
   EXPECT_FALSE(follow_camera::temp);
   EXPECT_TRUE(LogContains("(0.00, 1.00, -5.00)"));
@@ -315,33 +314,37 @@ TEST_F(UpgradeScreenTest, StopCamHoldsTheGlideAndBackReturnsHome) {
 }
 
 TEST_F(UpgradeScreenTest, TurntableRunsOnlyWhenReleasedAndNoPartIsInView) {
+  // The rifle is tilted, so its own vertical axis and the world's differ.
+  const Quat home = Euler(20, 30, 0);
+  const Quat turned = home * AngleAxis(10, kUp);
   Frames(70);
-  EXPECT_NEAR(Yaw(rifle), 30, 1e-3f);  // held from the start
+  ExpectSameRotation(rifle->transform()->rotation(), home);  // held from the start
   fc->Start_gun_Rotation();
   EXPECT_FALSE(follow_camera::rot_gun);
   Frames(60);
-  EXPECT_NEAR(Yaw(rifle), 40, 0.05f);
+  ExpectSameRotation(rifle->transform()->rotation(), turned);
   fc->scope_follow();  // a part in view holds it (and puts it back home)
   Frames(60);
-  EXPECT_NEAR(Yaw(rifle), 30, 0.05f);
+  ExpectSameRotation(rifle->transform()->rotation(), home);
   fc->Back();
   Frames(60);
-  EXPECT_NEAR(Yaw(rifle), 40, 0.05f);
+  ExpectSameRotation(rifle->transform()->rotation(), turned);
 }
 
-TEST_F(UpgradeScreenTest, DragOnTheRifleTurnsItByTheLookAxis) {
+TEST_F(UpgradeScreenTest, DragOnTheRifleTurnsItAboutTheWorldVerticalByTheLookAxis) {
   // Held turntable: only the drag turns it.
+  const Quat home = Euler(20, 30, 0);
   kit::TouchInput::AddToAxis("Mouse X", 3);
   Frames(1);
   ASSERT_FLOAT_EQ(kit::TouchInput::GetAxis("Mouse X"), 3);
   auto from = EventSystem::ScreenCenter(rifle);
   ASSERT_TRUE(from.has_value());
   EventSystem::DragAt(*from, *from + Vec2(100, 0), 1);  // one drag event
-  EXPECT_NEAR(Yaw(rifle), NormalizeAngle(30 - 5 * 3), 1e-2f);
+  ExpectSameRotation(rifle->transform()->rotation(), AngleAxis(-15, kUp) * home);
 
   // A drag elsewhere does nothing.
   EventSystem::DragAt({5, 5}, {105, 5}, 1);
-  EXPECT_NEAR(Yaw(rifle), 15, 1e-2f);
+  ExpectSameRotation(rifle->transform()->rotation(), AngleAxis(-15, kUp) * home);
 }
 
 }  // namespace
