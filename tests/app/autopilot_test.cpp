@@ -24,6 +24,23 @@ class AutopilotTest : public ::testing::Test {
   }
 };
 
+// The first mission: one head shot, the bullet camera, the completion and Next.
+TEST_F(AutopilotTest, WinsTheFirstMissionWithTheBulletCamera) {
+  std::ostringstream out;
+  sniper::AutopilotOptions o;
+  EXPECT_EQ(sniper::RunAutopilot(o, out), 0) << out.str();
+  const std::string t = out.str();
+  const char* inOrder[] = {"aiming at Real Target (Head", "fire", "verdict 1", "the bullet camera follows the shot",
+                           "mission won: \"CONGRATS!\"", "next"};
+  size_t at = 0;
+  for (const char* line : inOrder) {
+    at = t.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << t;
+  }
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("level_complete", 0), 1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Menu Scene");
+}
+
 // The criminal pair needs two shots each; the pilot keeps shooting whoever is still standing,
 // waits for the rifle between shots and leaves through Next.
 TEST_F(AutopilotTest, WinsTheCriminalPairAndPressesNext) {
