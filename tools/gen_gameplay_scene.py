@@ -85,6 +85,21 @@ for i in range(5):
         "PausePannel": P + "PausePanel", "CFCanvas": "CFCanvas",
         "BulletsImage": [H + "Bullets/Bullet %d" % k for k in range(6)], "HeadshotImage": H + "HeadshotImage"}}]}
 
+# ---- The pause menu with its rate-us panel and loading screens ----
+def pause_menu_objects():
+    return []
+
+
+# ---- The mission briefing typewriter and the target line ----
+def briefing_objects():
+    return []
+
+
+# ---- The target intro, the hand, the tutorial and the stealth meter ----
+def tutorial_objects():
+    return []
+
+
 scene = {"name": "Gameplay", "objects": [
     {"name": "GameManager", "components": [
         {"type": "GameStat", "fields": {
@@ -136,7 +151,7 @@ scene = {"name": "Gameplay", "objects": [
         "FireButton": "CFCanvas/FireButton", "MyScope": H + "Scope", "ZoomSlider": H + "ZoomSlider:Slider",
         "ReloadSound": H + "ReloadSound"}}]},
     {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"type": "Directional"}}]},
-]}
+] + pause_menu_objects() + briefing_objects() + tutorial_objects()}
 with open(OUT, "w") as f:
     json.dump(scene, f, indent=1)
     f.write("\n")
