@@ -7,10 +7,21 @@
 
 namespace engine {
 
+uint64_t Transform::placementStamp() const {
+  uint64_t s = stamp_;
+  for (const Transform* p = parent(); p; p = p->parent()) s = std::max(s, p->stamp_);
+  return s;
+}
+
+// Cached until a placement along the chain changes.
 Mat4 Transform::localToWorldMatrix() const {
+  const uint64_t stamp = placementStamp();
+  if (stamp == worldStamp_) return world_;
   Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-  if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-  return local;
+  if (Transform* p = parent()) local = p->localToWorldMatrix() * local;
+  world_ = local;
+  worldStamp_ = stamp;
+  return world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -25,6 +36,7 @@ void Transform::set_position(Vec3 pos) {
     localPosition_ = Vec3(p->worldToLocalMatrix() * Vec4(pos, 1));
   else
     localPosition_ = pos;
+  Touch();
 }
 
 Quat Transform::rotation() const {
@@ -37,6 +49,7 @@ void Transform::set_rotation(Quat q) {
     localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
   else
     localRotation_ = glm::normalize(q);
+  Touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -54,18 +67,22 @@ void Transform::Translate(Vec3 d, Space space) {
 
 void Transform::Rotate(Vec3 e, Space space) {
   Quat q = Euler(e);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
-  else
+    Touch();
+  } else {
     set_rotation(q * rotation());
+  }
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, Space space) {
   Quat q = AngleAxis(degrees, axis);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
-  else
+    Touch();
+  } else {
     set_rotation(q * rotation());
+  }
 }
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
@@ -106,6 +123,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     set_rotation(rot);
     Vec3 ps = parent() ? parent()->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x ? scale.x / ps.x : scale.x, ps.y ? scale.y / ps.y : scale.y, ps.z ? scale.z / ps.z : scale.z);
+    Touch();
   }
   World::RefreshActive(go);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -13,13 +14,25 @@ enum class Space { Self, World };
 class Transform : public Component {
  public:
   Vec3 localPosition() const { return localPosition_; }
-  void set_localPosition(Vec3 p) { localPosition_ = p; }
+  void set_localPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat localRotation() const { return localRotation_; }
-  void set_localRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void set_localRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void set_localScale(Vec3 s) { localScale_ = s; }
+  void set_localScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
-  void set_localEulerAngles(Vec3 e) { localRotation_ = Euler(e); }
+  void set_localEulerAngles(Vec3 e) {
+    localRotation_ = Euler(e);
+    Touch();
+  }
 
   Vec3 position() const;
   void set_position(Vec3 p);
@@ -65,7 +78,18 @@ class Transform : public Component {
   bool IsChildOf(const Transform* p) const;
   void DetachChildren();
 
+  // Changes whenever this placement, a parent's, or the parent itself changes: the largest
+  // stamp along the chain, stamps being handed out in increasing order.
+  uint64_t placementStamp() const;
+  // The placement (or the parent) changed.
+  void Touch() { stamp_ = ++lastStamp_; }
+
  private:
+  uint64_t stamp_ = ++lastStamp_;
+  mutable uint64_t worldStamp_ = 0;  // the placementStamp the cached matrix was made at
+  mutable Mat4 world_{1};
+  static inline uint64_t lastStamp_ = 0;
+
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

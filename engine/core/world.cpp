@@ -203,6 +203,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject* go) {
     }
   }
   go->parent_ = nullptr;
+  if (go->transform_) go->transform_->Touch();
   return owned;
 }
 
@@ -212,6 +213,7 @@ void World::Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene* sc
     o->scene_ = s;
     for (GameObject* c : o->children_) self(self, c, s);
   };
+  if (g->transform_) g->transform_->Touch();
   if (parent) {
     g->parent_ = parent;
     setScene(setScene, g, parent->scene_);

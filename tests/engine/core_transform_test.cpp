@@ -181,3 +181,33 @@ TEST_F(TransformTest, ChildrenKeepTheirSiblingOrder) {
 }
 
 }  // namespace
+
+// The world matrix is cached; every change along the chain must show through it: a grandparent
+// moved, the child reparented, an ancestor reparented, a scale set, a rotation by Rotate.
+TEST_F(TransformTest, CachedWorldPlacementFollowsEveryChangeAlongTheChain) {
+  Transform* grand = NewTransform("grand");
+  Transform* parent = NewTransform("parent", grand);
+  Transform* child = NewTransform("child", parent);
+  child->set_localPosition({0, 0, 1});
+  parent->set_localPosition({0, 1, 0});
+  EXPECT_VEC_NEAR(child->TransformPoint({0, 0, 0}), Vec3(0, 1, 1));
+
+  grand->set_position({10, 0, 0});
+  EXPECT_VEC_NEAR(child->TransformPoint({0, 0, 0}), Vec3(10, 1, 1));
+
+  Transform* other = NewTransform("other");
+  other->set_position({-5, 0, 0});
+  child->SetParent(other, false);
+  EXPECT_VEC_NEAR(child->TransformPoint({0, 0, 0}), Vec3(-5, 0, 1));
+
+  Transform* top = NewTransform("top");
+  top->set_position({0, 100, 0});
+  other->SetParent(top, false);
+  EXPECT_VEC_NEAR(child->TransformPoint({0, 0, 0}), Vec3(-5, 100, 1));
+
+  top->set_localScale({2, 2, 2});
+  EXPECT_VEC_NEAR(child->TransformPoint({0, 0, 0}), Vec3(-10, 100, 2));
+
+  top->Rotate(Vec3(0, 90, 0));
+  EXPECT_VEC_NEAR(child->TransformPoint({0, 0, 0}), Vec3(2, 100, 10));
+}
