@@ -76,6 +76,20 @@ TEST_F(Briefing, MarkedUpBriefingIsTypedCharacterByCharacterWithItsTags) {
   for (const std::string& s : seen) partialTag |= s.ends_with("<colo") || s.ends_with("</b") || s.ends_with("<co");
   EXPECT_TRUE(partialTag);
   EXPECT_EQ(seen.back(), full);
+  // The box draws every half-typed state; once whole, the tags style the phrase and vanish.
+  for (const std::string& s : seen) {
+    text->text = s;
+    EXPECT_NO_THROW(text->Runs()) << s;
+  }
+  text->text = full;
+  std::string drawn;
+  bool boldPhrase = false;
+  for (const TextRun& r : text->Runs()) {
+    drawn += r.text;
+    boldPhrase |= r.text.find("hostage taker") != std::string::npos && r.style.bold;
+  }
+  EXPECT_EQ(drawn, "Eliminate the  hostage taker , be careful!");
+  EXPECT_TRUE(boldPhrase);
   // Shown: the routines go on without changing the text, the index stops one past the end.
   Step(0.5);
   EXPECT_EQ(text->text, full);
