@@ -91,8 +91,57 @@ def pause_menu_objects():
 
 
 # ---- The mission briefing typewriter and the target line ----
+# The target line of each level number, shown by ShowingTargerText under the briefing box.
+TARGET_LINES = [
+    "Target: the man in the blue jacket",
+    "Target: the guy wearing a cap",
+    "Target: the drug boss in the blue shirt",
+    "Target: Mr. Ashton with the briefcase",
+    "Targets: the terrorists on the rooftop",
+    "Target: the hostage taker",
+    "Target: the killer in the green shirt",
+    "Target: the man with the briefcase",
+    "Targets: the men with the guns",
+    "Target: the thug near the old man",
+    "Target: the mafia boss in the car",
+    "Target: Steve, the car thief",
+    "Targets: the three robbers",
+    "Target: the hacker at the ATM",
+    "Target: the man in the blue hat",
+    "Target: the angry lady at the shop",
+    "Targets: the car's tyre and its crew",
+    "Target: the assassin after Agent Kazim",
+    "Target: the man walking to the media van",
+    "Target: the street thug",
+    "Targets: the three plotters",
+    "Target: the gangster leaving the car",
+    "Target: the suicide bomber",
+    "Targets: the four gangsters",
+    "Target: the blackmailer with a bodyguard",
+    "Targets: the two smugglers",
+    "Targets: the three assassins on the rooftop",
+    "Targets: the gangsters fighting the cops",
+    "Targets: the four bandits and their boss",
+    "Targets: the escaping inmates",
+    "Target: the helicopter",
+    "Target: the criminal holding a gun",
+    "Target: the man picking up the bag",
+    "Targets: the robbers escaping the building",
+    "Targets: John and his gang",
+    "Targets: the bombers at the government building",
+    "Targets: the gangsters harassing the women",
+]
+assert len(TARGET_LINES) == 37
+
+
 def briefing_objects():
-    return []
+    B = "Briefing/"
+    return [{"name": "Briefing", "prefab": "prefabs/hud/briefing", "edits": {
+        "BriefingBox": {"components": [{"type": "AnimatedText3", "fields": {
+            "TextArea": B + "BriefingBox/BriefingText:Text"}}]},
+        "Target Text": {"components": [{"type": "ShowingTargerText", "fields": {
+            "TargetText": B + "Target Text:Text", "Texts": TARGET_LINES}}]},
+    }}]
 
 
 # ---- The target intro, the hand, the tutorial and the stealth meter ----

@@ -1,0 +1,12 @@
+#pragma once
+// The mission briefings, one per level number (0..36): plain, and with the target phrase marked
+// up in orange bold.
+#include <string>
+#include <vector>
+
+namespace game {
+
+const std::vector<std::string>& PlainBriefings();
+const std::vector<std::string>& MarkedBriefings();
+
+}  // namespace game
