@@ -146,7 +146,33 @@ def briefing_objects():
 
 # ---- The target intro, the hand, the tutorial and the stealth meter ----
 def tutorial_objects():
-    return []
+    T = "TutorialCanvas/"
+    O = T + "ObjectOfTutorial/"
+    # Target pictures by level number (shown by the intro levels).
+    pictures = ["rounded"] * 37
+    shared = {"HandAnimationCamera": "HandIntro/HandAnimationCamera", "HandModel": "HandIntro/Hand",
+              "GunViewCamera": "Player/FPSCamera/GunView", "ZoomSlider": H + "ZoomSlider:Slider",
+              "ImagesOfTarget": pictures}
+    intro = dict(shared, TargetImage=T + "TargetImageBg/TargetImage:Image", TargetImage2=T + "TargetImageBg/TargetImage2",
+                 TargetText=T + "Target Text", SliderButton=T + "SlideButton", pauseBtn=H + "PauseButton",
+                 MainPause=H + "PauseButton")
+    hand = dict(shared, SlideCircle=T + "SlideCircle", BlackShade=T + "BlackShade", TapAnywhere=T + "TapAnywhere",
+                TargetImage=T + "TargetImageBg/TargetImage", SlideButton=T + "SlideButton:Button")
+    tutorial = {"ObjectOfTutorial": T + "ObjectOfTutorial", "RotationObject": O + "RotationObject",
+                "Slider": H + "ZoomBar", "StealthButton": "CFCanvas/StealthButton", "FireButton": "CFCanvas/FireButton",
+                "Hand": O + "Hand", "slidezoom": O + "slidezoom", "StealthText": O + "StealthText",
+                "stealthbtn": T + "StealthHint", "StealthArrow": O + "StealthArrow", "ZoomImage": H + "Scope",
+                "StealthCircle": T + "StealthCircle:Image", "FireArrow": O + "FireArrow", "black1": T + "black1",
+                "Pausebtn": H + "PauseButton"}
+    return [
+        {"name": "HandIntro", "prefab": "prefabs/hud/hand_intro", "position": [0, -500, 0]},
+        {"name": "TutorialCanvas", "prefab": "prefabs/hud/tutorial",
+         "edits": button("SlideButton", call("TutorialCanvas:HandAnimationScript", "SetTimeScaleOne")),
+         "components": [
+             {"type": "ShowImageOfTarget", "fields": intro},
+             {"type": "HandAnimationScript", "enabled": False, "fields": hand},
+             {"type": "TutorialLevel", "enabled": False, "fields": tutorial}]},
+    ]
 
 
 scene = {"name": "Gameplay", "objects": [
@@ -167,7 +193,7 @@ scene = {"name": "Gameplay", "objects": [
     {"name": "Levels"},
     {"name": "Level List", "components": [{"type": "Com_GPScriptable"}], "children": levels},
     {"name": "Level Content", "components": [{"type": "OnSelectedLevel", "fields": {"Levels": "Level List:Com_GPScriptable"}}]},
-    {"name": "Player", "prefab": "prefabs/player/rig", "edits": rifle_edits, "components": [
+    {"name": "Player", "tag": "Player", "prefab": "prefabs/player/rig", "edits": rifle_edits, "components": [
         {"type": "FPSInputController", "fields": {"s": H + "ZoomSlider:Slider", "FireButton": "CFCanvas/FireButton"}}]},
     {"name": "HUD", "prefab": "prefabs/hud/hud", "edits": hud_edits, "components": [
         {"type": "MyZoomScript", "fields": {
