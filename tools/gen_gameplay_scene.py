@@ -24,10 +24,14 @@ for n in range(37):
         "CompainCurrentlvlPrefeb": ("levels/level_%d" % (n + 1)) if n in LEVEL_TEMPLATES else ""}}]})
 
 gs = "GameManager:GameStat"
+pm = "PauseMenu:pause_game"  # the pause menu and in-mission navigation
 panels_edits = {}
 for e in [
-    button("PausePanel/Resume", call(gs, "ResumeFun")),
-    button("PausePanel/Restart", call(gs, "RestartFun")),
+    button("PausePanel/Resume", call(pm, "resume_game")),
+    button("PausePanel/Restart", call(pm, "restart_level")),
+    button("PausePanel/Home", call(pm, "load_home")),
+    button("CompletePanel/Home", call(pm, "load_home")),
+    button("FailPanel/Home", call(pm, "FailHome")),
     button("PausePanelforOpenAd/Resume", call(gs, "ResumeFun")),
     button("CompletePanel/Next", call(gs, "NextButton")),
     button("CompletePanel/Restart", call(gs, "RestartFun")),
@@ -70,7 +74,7 @@ for e in [
 
 hud_edits = {}
 hud_edits.update(button("ZoomButton", call("HUD:MyZoomScript", "ZoomscopeActive")))
-hud_edits.update(button("PauseButton", call(gs, "PauseFun")))
+hud_edits.update(button("PauseButton", call(pm, "pause")))
 hud_edits["ZoomBar/ScrollReactMain/ZoomScrollbar"] = {"components": [{"type": "Scrollbar", "fields": {
     "onValueChanged": [call("HUD:MyZoomScript", "onvaluechange")]}}]}
 hud_edits["FireButton"] = {"active": False}
@@ -87,7 +91,32 @@ for i in range(5):
 
 # ---- The pause menu with its rate-us panel and loading screens ----
 def pause_menu_objects():
-    return []
+    # The menu itself is the panels' PausePanel (GameStat keeps PausePanelforOpenAd for the
+    # app-open pause); the rate-us panel, loading screens and out-of-ammo line are our own.
+    M = "PauseMenu/"
+    R = M + "RateUsPanel/"
+    edits = {}
+    for i in range(5):
+        edits.update(button("RateUsPanel/Star %d" % (i + 1), call(pm, "rate_us_count", i + 1)))
+    edits.update(button("RateUsPanel/Yes", call(pm, "YesRate")))
+    edits.update(button("RateUsPanel/No", call(pm, "close_rate_us_panel")))
+    edits.update(button("RateUsPanel/Later", call(pm, "close_rate_us_panel")))
+    edits.update(button("RateUsPanel/RateUs", call(pm, "Rate")))
+    return [{"name": "PauseMenu", "prefab": "prefabs/hud/pause_menu", "edits": edits, "components": [
+        {"type": "pause_game", "fields": {
+            # touch_canvas stays unset for now: a tap on the touch fire button does not fire yet,
+            # so live touch controls would take the fire press from the mouse's "Fire1".
+            "pause_canvas": P + "PausePanel",
+            "loading_canvas": M + "LoadingCanvas", "LoadingPanel": M + "LoadingPanel",
+            "action_Camera": "Player/FPSCamera/Main Camera", "top_bar": P + "TopBar", "shop": P + "ShopPanel",
+            "out_of_ammo": M + "OutOfAmmo:Text", "coins_text": H + "CoinsText", "bullets_text": H + "AmmoText",
+            "white_stars": [R + "Star %d/White Star" % (i + 1) for i in range(5)],
+            "yes_btn": R + "Yes", "no_btn": R + "No", "later_btn": R + "Later", "rate_us_btn": R + "RateUs",
+            "rateus_panel": M + "RateUsPanel", "rate_us_txt": R + "RateText:Text",
+            "gun": "Player/FPSCamera/GunView/Rifle 0:Gun", "gun2": "Player/FPSCamera/GunView/Rifle 1:Gun",
+            "gun3": "Player/FPSCamera/GunView/Rifle 2:Gun",
+            "loading_text": M + "LoadingPanel/LoadingText:Text", "fillbar": M + "LoadingPanel/FillBar:Image",
+            "isloading": False}}]}]
 
 
 # ---- The mission briefing typewriter and the target line ----
