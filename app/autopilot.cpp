@@ -17,6 +17,7 @@
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
 #include "game/core/game_stat.h"
+#include "game/core/tutorial.h"
 #include "game/core/enemy_counter.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/level_loading.h"
@@ -79,15 +80,39 @@ class Pilot {
     return go->name();
   }
 
-  // The on-screen fire button while the touch controls are on, else "Fire1" as the mouse's
-  // left button gives it.
+  // A finger on the on-screen fire button for a few frames while the touch controls are on,
+  // else "Fire1" as the mouse's left button gives it.
   bool PressFire() {
     engine::GameObject* button = engine::GameObject::Find("CFCanvas/FireButton");
-    if (button && engine::EventSystem::TapProblem(button).empty()) return engine::EventSystem::Tap(button);
+    if (button && engine::EventSystem::TapProblem(button).empty()) {
+      const engine::Vec2 at = *engine::EventSystem::ScreenCenter(button);
+      engine::EventSystem::PointerDown(at);
+      Frames(3);
+      engine::EventSystem::PointerUp(at);
+      return true;
+    }
     kit::TouchDriver::Press("Fire1");
-    Frames(1);
+    Frames(3);
     kit::TouchDriver::Release("Fire1");
     return true;
+  }
+
+  // The target intro of some levels: wait for "tap anywhere", tap, and let the rifle view
+  // come back.
+  void ThroughTheIntro() {
+    auto tapAnywhere = [] {
+      game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
+      return hand && hand->isActiveAndEnabled() && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy();
+    };
+    if (!Until(tapAnywhere, 3)) return;
+    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
+    Say("the target intro: tap");
+    std::string why;
+    if (!hand->SlideButton || !engine::EventSystem::Tap(hand->SlideButton->gameObject(), &why)) {
+      Say("cannot tap the intro: " + why);
+      return;
+    }
+    Seconds(2.5);
   }
 
   int Play(int level) {
@@ -100,33 +125,34 @@ class Pilot {
       Say(std::string("the gameplay scene could not be loaded: ") + e.what());
       return 1;
     }
-    Seconds(1.0);  // the white fade and the level's start-up
+    ThroughTheIntro();
+    Seconds(1.0);  // the white fade, the level's start-up and the touch controls
 
     for (int shot = 0; shot < 12 && !Won() && !Lost(); ++shot) {
+      // Wait for the rifle to be ready again and the magazine to be reloaded.
+      Until(
+          [] {
+            auto* reload = game::level_loading::instance.get();
+            return game::Gun::Active && game::Gun::instance && game::Gun::instance->gunState == game::Gun::Ready &&
+                   game::Gun::instance->AmmoIn > 0 && !(reload && reload->temp);
+          },
+          8);
       engine::Collider* target = NextTarget();
       if (!target) {
         Say("nobody left to shoot");
         break;
       }
       const std::string who = OwnerName(target), part = target->gameObject()->name();
+      auto* link = target->GetComponent<game::GetParent>();
+      engine::Ref<engine::GameObject> owner(link && link->parentobj ? link->parentobj.get() : target->gameObject());
       Say("aiming at " + who + " (" + part + ", tag \"" + target->tag() + "\")");
       std::string why = AimAt(target->bounds().center, [this] { Frames(1); });
       if (!why.empty()) {
         Say("cannot aim: " + why);
         return 1;
       }
-      // Wait for the rifle to be ready again and the magazine to be reloaded.
-      Until(
-          [] {
-            auto* reload = game::level_loading::instance.get();
-            return game::Gun::Active && game::Gun::instance && game::Gun::instance->gunState == game::Gun::Ready &&
-                   game::Gun::instance->AmmoIn > 0 &&
-                   !(reload && reload->temp);
-          },
-          8);
       Say("fire");
       if (!PressFire()) return 1;
-      engine::Ref<engine::GameObject> owner(target->GetComponent<game::GetParent>() ? target->GetComponent<game::GetParent>()->parentobj.get() : target->gameObject());
       Frames(2);
       const int* hp = owner ? game::HitPointsOf(owner.get()) : nullptr;
       Say("verdict " + std::to_string(game::Gun::Var1) + "; " + who +

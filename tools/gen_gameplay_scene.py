@@ -104,9 +104,7 @@ def pause_menu_objects():
     edits.update(button("RateUsPanel/RateUs", call(pm, "Rate")))
     return [{"name": "PauseMenu", "prefab": "prefabs/hud/pause_menu", "edits": edits, "components": [
         {"type": "pause_game", "fields": {
-            # touch_canvas stays unset for now: a tap on the touch fire button does not fire yet,
-            # so live touch controls would take the fire press from the mouse's "Fire1".
-            "pause_canvas": P + "PausePanel",
+            "touch_canvas": "CFCanvas", "pause_canvas": P + "PausePanel",
             "loading_canvas": M + "LoadingCanvas", "LoadingPanel": M + "LoadingPanel",
             "action_Camera": "Player/FPSCamera/Main Camera", "top_bar": P + "TopBar", "shop": P + "ShopPanel",
             "out_of_ammo": M + "OutOfAmmo:Text", "coins_text": H + "CoinsText", "bullets_text": H + "AmmoText",
@@ -183,7 +181,7 @@ def tutorial_objects():
               "GunViewCamera": "Player/FPSCamera/GunView", "ZoomSlider": H + "ZoomSlider:Slider",
               "ImagesOfTarget": pictures}
     intro = dict(shared, TargetImage=T + "TargetImageBg/TargetImage:Image", TargetImage2=T + "TargetImageBg/TargetImage2",
-                 TargetText=T + "Target Text", SliderButton=T + "SlideButton", pauseBtn=H + "PauseButton",
+                 TargetText="Briefing/Target Text", SliderButton=T + "SlideButton", pauseBtn=H + "PauseButton",
                  MainPause=H + "PauseButton")
     hand = dict(shared, SlideCircle=T + "SlideCircle", BlackShade=T + "BlackShade", TapAnywhere=T + "TapAnywhere",
                 TargetImage=T + "TargetImageBg/TargetImage", SlideButton=T + "SlideButton:Button")

@@ -2,6 +2,8 @@
 // rate-us panel, the loading bar and the touch controls' hand-over; the soldier missions' pause.
 #include <gtest/gtest.h>
 
+#include "engine/data/content.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -252,6 +254,13 @@ TEST_F(PauseMenuTest, RateUsCountSetsStarsButtonsAndText) {
 }
 
 TEST_F(PauseMenuTest, RateAndYesRateOpenTheStorePage) {
+  // The store link is a deployment setting of the game's content.
+  const std::filesystem::path saved = Content::Root();
+  Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
+  struct Restore {
+    std::filesystem::path root;
+    ~Restore() { Content::SetRoot(root); }
+  } restore{saved};
   game::pause_game* pm = MakeMenu();
   Frames(1);
   const std::string opened = "OpenURL: " + Settings::GetString("links.store_page");
