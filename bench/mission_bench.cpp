@@ -1,5 +1,6 @@
 // One minute of the first mission, headless at 60 frames a second: the whole gameplay scene
-// with the level's people, rifle, HUD and touch controls, as a player who only looks on sees it.
+// with the level's people, rifle, HUD and touch controls, as a player who only looks on sees it
+// once the target intro has been tapped away.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/prefs.h"
+#include "game/core/tutorial.h"
 
 namespace {
 
@@ -24,7 +26,17 @@ void OpenLevel(int level) {
   engine::PlayerPrefs::OpenInMemory();
   engine::PlayerPrefs::SetInt("level_num", level);
   engine::PlayerPrefs::SetInt("level_num1", level);
+  engine::PlayerPrefs::SetInt("Tutorial", 1);
   engine::SceneManager::LoadSceneNow(2);
+  // Past the target intro, which holds time still until the player taps.
+  for (int i = 0; i < 180; ++i) {
+    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
+    if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
+      hand->SetTimeScaleOne();
+      break;
+    }
+    engine::Frame(kFrame);
+  }
 }
 
 // Wall time of a simulated minute; frames per second of wall time beside it.

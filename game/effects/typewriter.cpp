@@ -41,8 +41,13 @@ void Typewriter::textcall() {
 void Typewriter::write() {
   CharterIndex = 0;
   stringIndex = WriteIndex();
-  StartCoroutine(Typing(), "Typing");
+  // The routines that had nothing left to type take up the new briefing again, with one more.
+  const int routines = parked_ + 1;
+  parked_ = 0;
+  for (int i = 0; i < routines; ++i) StartCoroutine(Typing(), "Typing");
 }
+
+void Typewriter::OnDisable() { parked_ = 0; }  // deactivation ends the routines
 
 void Typewriter::erase() { StartCoroutine(Hiding(), "Hiding"); }
 
@@ -53,16 +58,20 @@ const std::string* Typewriter::Briefing() const {
   return &MissionStateMent[size_t(stringIndex)];
 }
 
+// A routine whose briefing is typed out (or missing) would change nothing until `write` starts
+// a new one, so it ends there and is counted; `write` starts it again. Routines pile up every
+// 0.2 s for as long as the mission lasts, and only the typing ones cost a wake-up per 0.03 s.
 engine::Routine Typewriter::Typing() {
   while (true) {
     co_await engine::WaitForSeconds{0.03f};
     const std::string* briefing = Briefing();
     engine::Text* box = TextArea.get();
-    if (!briefing || !box) continue;
-    if (CharterIndex >= 0 && size_t(CharterIndex) <= engine::utf8::Length(*briefing)) {
-      box->text = engine::utf8::Prefix(*briefing, size_t(CharterIndex));
-      CharterIndex += 1;
+    if (!briefing || !box || CharterIndex < 0 || size_t(CharterIndex) > engine::utf8::Length(*briefing)) {
+      ++parked_;
+      co_return;
     }
+    box->text = engine::utf8::Prefix(*briefing, size_t(CharterIndex));
+    CharterIndex += 1;
   }
 }
 

@@ -26,6 +26,7 @@ class Typewriter : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void OnDisable() override;
 
   // One more typing routine, while the object is active in the hierarchy.
   void textcall();
@@ -44,6 +45,8 @@ class Typewriter : public engine::Behaviour {
   virtual void BecomeLatest() = 0;
   virtual void OnCreated() {}
   virtual void OnStarted() {}
+
+  int parked_ = 0;  // routines that ended with nothing left to type
 
   template <class C>
   static void DescribeCommon(engine::TypeBuilder<C>& t) {

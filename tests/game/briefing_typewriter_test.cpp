@@ -127,6 +127,20 @@ TEST_F(Briefing, RoutinesPileUpAndShareTheIndex) {
   EXPECT_EQ(int(text->text.size()), tw->CharterIndex - 1);
 }
 
+// Once the briefing is out, `write` types the next one as fast as every routine started so far
+// together, as when they all kept running.
+TEST_F(Briefing, WriteAfterTheBriefingIsOutTypesWithEveryRoutine) {
+  game::keys::level_num.set(0);
+  auto* tw = Make<game::AnimatedText2>({"short"});
+  Step(3.0);  // typed out long ago; some fifteen routines started
+  EXPECT_EQ(text->text, "short");
+  tw->MissionStateMent = {std::string(3000, 'y')};
+  tw->write();
+  Step(0.1);
+  EXPECT_GT(tw->CharterIndex, 15 * 2) << "about fifteen routines, each adding one per 0.03 s";
+  EXPECT_EQ(text->text, std::string(size_t(tw->CharterIndex - 1), 'y'));
+}
+
 TEST_F(Briefing, EachVariantPicksItsIndex) {
   struct Case {
     const char* name;
