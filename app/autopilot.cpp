@@ -1,6 +1,8 @@
 #include "app/autopilot.h"
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -179,7 +181,14 @@ class Pilot {
     std::string why;
     if (next && engine::EventSystem::Tap(next.get(), &why)) {
       Say("next");
-      Seconds(1.0);
+      // The menu loads in the background: frames go on until it is up, for at most 10 s of
+      // wall time.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (engine::SceneManager::GetActiveScene()->name() != "Menu Scene" && std::chrono::steady_clock::now() < until) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      Say("scene \"" + engine::SceneManager::GetActiveScene()->name() + "\"");
     } else {
       Say("cannot press Next: " + (next ? why : std::string("no Next button")));
     }
