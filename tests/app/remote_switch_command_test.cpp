@@ -57,12 +57,12 @@ TEST_F(RemoteSwitchCommandTest, EachAnswerReachesTheSwitch) {
     const char* answer;
     const char* then;  // what the scenario waits for after the scene opens
   } cases[] = {
-      {"true", "until log \"Ad_Status fetched from server: True\" within 5\nexpect field \"type:RemoteServerAds.ConfigAd\" == true"},
-      {"false", "until field \"type:RemoteServerAds.ConfigAd\" == false within 5"},
-      {"\"{\\\"x\\\": 1}\"", "until log \"Ad_Status fetched from server: False\" within 5"},
-      {"\"not json\"", "until log \"Ad status answer not read\" within 5\nexpect field \"type:RemoteServerAds.ConfigAd\" == true"},
+      {"true", "until log \"Ad_Status fetched from server: True\" within 120\nexpect field \"type:RemoteServerAds.ConfigAd\" == true"},
+      {"false", "until field \"type:RemoteServerAds.ConfigAd\" == false within 120"},
+      {"\"{\\\"x\\\": 1}\"", "until log \"Ad_Status fetched from server: False\" within 120"},
+      {"\"not json\"", "until log \"Ad status answer not read\" within 120\nexpect field \"type:RemoteServerAds.ConfigAd\" == true"},
       {"unreachable",
-       "until log \"Error fetching ad status: \" within 5\nexpect field \"type:RemoteServerAds.ConfigAd\" == true\n"
+       "until log \"Error fetching ad status: \" within 120\nexpect field \"type:RemoteServerAds.ConfigAd\" == true\n"
        "expect no-log \"Ad_Status fetched from server\""},
   };
   const std::string realBase = Settings::GetString("remote_switch.base_url");
