@@ -24,7 +24,18 @@
 #include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_driver.h"
+#include "engine/platform/settings.h"
 #include "kit/ads/simulation.h"
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace sniper {
 
@@ -125,9 +136,7 @@ const char* OpText(CompareOp op) {
 
 // Commands and checks whose parts of the game are not built yet.
 const std::map<std::string, std::string>& Unavailable() {
-  static const std::map<std::string, std::string> m = {
-      {"remote-switch", "the remote ad switch"},
-  };
+  static const std::map<std::string, std::string> m = {};
   return m;
 }
 const std::map<std::string, std::string>& UnavailableChecks() {
@@ -302,6 +311,9 @@ ParseResult ParseScenario(const std::string& text) {
         err = "expected: type PATH \"TEXT\"";
       else
         err = CheckPath(a[0]);
+    } else if (c.name == "remote-switch") {
+      if (a.size() != 1 || (!a[0].quoted && a[0].text != "true" && a[0].text != "false" && a[0].text != "unreachable"))
+        err = "expected: remote-switch true|false|unreachable|\"BODY\"";
     } else if (c.name == "memory") {
       if (a.size() != 1 || !ParseInt(a[0], n) || n <= 0 || n > INT32_MAX) err = "expected: memory MB (a whole number above 0)";
     } else if (c.name == "wait") {
@@ -557,9 +569,65 @@ std::string TimeStamp() {
   return buf;
 }
 
+// The ad-switch server of `remote-switch`, on 127.0.0.1. The game's switch is pointed at it
+// through the deployment settings: for the run they are read from a copy of the settings file
+// whose "remote_switch.base_url" names this server; the real file is read again when the run
+// ends. A switch reads the address when it wakes, so the command goes before the scene that
+// holds the switch.
+class RemoteSwitchServer {
+ public:
+  // Serves `body` to every GET, or with no body refuses connections: the port stays bound but
+  // never listens.
+  explicit RemoteSwitchServer(std::optional<std::string> body) {
+    if (body) {
+      server_.Get(".*", [b = *body](const httplib::Request&, httplib::Response& r) {
+        r.set_content(b, "application/json");
+      });
+      port_ = server_.bind_to_any_port("127.0.0.1");
+      if (port_ <= 0) throw std::runtime_error("no local port for the ad-switch server");
+      thread_ = std::thread([this] { server_.listen_after_bind(); });
+    } else {
+      fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t len = sizeof a;
+      if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+          ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error("no local port for the unreachable ad-switch server");
+      port_ = ntohs(a.sin_port);
+    }
+  }
+  ~RemoteSwitchServer() {
+    if (thread_.joinable()) {
+      server_.stop();
+      thread_.join();
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/get_app/"; }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 class Runner {
  public:
   explicit Runner(std::ostream& out) : out_(out) {}
+  ~Runner() {
+    if (!remote_) return;
+    remote_.reset();
+    try {
+      engine::Settings::Load(realSettings_);
+    } catch (const std::exception& e) {
+      engine::LogError(std::string("settings not restored: ") + e.what());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(settingsDir_, ec);
+  }
 
   void Frames(long long n) {
     for (long long i = 0; i < n; ++i) engine::Frame(kFrame);
@@ -634,6 +702,7 @@ class Runner {
       return {};
     }
     if (c.name == "tap" || c.name == "set" || c.name == "type") return Operate(c);
+    if (c.name == "remote-switch") return RemoteSwitch(a[0]);
     if (c.name == "memory") {
       engine::SystemInfo::SetSystemMemorySize(std::get<int>(TokenValue(a[0]).v));
       return {};
@@ -664,6 +733,32 @@ class Runner {
   }
 
  private:
+  Outcome RemoteSwitch(const Token& answer) {
+    std::optional<std::string> body;
+    if (answer.quoted) body = answer.text;
+    else if (answer.text == "true") body = R"({"Ad_Status": true})";
+    else if (answer.text == "false") body = R"({"Ad_Status": false})";
+    try {
+      if (!remote_) {
+        realSettings_ = engine::Settings::File();
+        settingsDir_ = std::filesystem::temp_directory_path() /
+                       ("sniper-remote-switch-" + std::to_string(::getpid()) + "-" + std::to_string(uintptr_t(this)));
+        std::filesystem::create_directories(settingsDir_);
+      }
+      remote_.reset();
+      remote_ = std::make_unique<RemoteSwitchServer>(body);
+      std::ifstream in(realSettings_, std::ios::binary);
+      nlohmann::json settings = nlohmann::json::parse(in);
+      settings["remote_switch.base_url"] = remote_->BaseUrl();
+      std::filesystem::path file = settingsDir_ / "settings.json";
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << settings.dump(2);
+      engine::Settings::Load(file);
+    } catch (const std::exception& e) {
+      return {1, std::string("the ad-switch server could not be set up: ") + e.what()};
+    }
+    return {};
+  }
+
   // tap, set and type: a UI control operated the way a player would.
   Outcome Operate(const Command& c) {
     const auto& a = c.args;
@@ -734,6 +829,8 @@ class Runner {
   }
 
   std::ostream& out_;
+  std::unique_ptr<RemoteSwitchServer> remote_;
+  std::filesystem::path realSettings_, settingsDir_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/ads/ad_calls.h"
 
 #include "engine/core/log.h"
+#include "game/ads/remote_server_ads.h"
 
 namespace game::ads {
 
@@ -22,6 +23,9 @@ void ShowInterstitialAdComp(int option) { WouldCall("ShowInterstitialAdComp(" + 
 void SetOption(int option) { WouldCall("Option = " + std::to_string(option)); }
 void ShowRewardedVideoAd() { WouldCall("ShowRewardedVideoAd"); }
 
-bool ConfigAd() { return false; }
+bool ConfigAd() {
+  RemoteServerAds* s = RemoteServerAds::Instance();
+  return s && s->ConfigAd;
+}
 
 }  // namespace game::ads
