@@ -1,27 +1,51 @@
 #include "game/ads/ad_calls.h"
 
 #include "engine/core/log.h"
+#include "game/ads/admob_controller.h"
 #include "game/ads/remote_server_ads.h"
 
 namespace game::ads {
 
 namespace {
-void WouldCall(const std::string& call) { engine::Log("ad manager (not present): " + call); }
+GoogleAdMobController* Manager() { return GoogleAdMobController::Instance.get(); }
+void NoManager(const std::string& call) { engine::Log("no ad manager: " + call + " not done"); }
 }  // namespace
 
-bool HasAdManager() { return false; }
+bool HasAdManager() { return Manager() != nullptr; }
 
-// Event names go only to the log, with or without an ad manager.
-void LogEvent(const std::string& text) { engine::Log(text); }
+void LogEvent(const std::string& text) {
+  if (GoogleAdMobController* m = Manager()) m->LogEvent(text);
+  else NoManager("LogEvent(" + text + ")");
+}
 
-void HideAdmobBanner() { WouldCall("HideAdmobBanner"); }
-void ShowAdmobRect() { WouldCall("ShowAdmobRect"); }
-void HideAdmobRect() { WouldCall("HideAdmobRect"); }
-void ShowInterstitialAd(int option) { WouldCall("ShowInterstitialAd(" + std::to_string(option) + ")"); }
-void ShowInterstitialAdComp(int option) { WouldCall("ShowInterstitialAdComp(" + std::to_string(option) + ")"); }
+// Banner and rectangle calls without a manager are skipped quietly.
+void HideAdmobBanner() {
+  if (GoogleAdMobController* m = Manager()) m->HideAdmobBanner();
+}
+void ShowAdmobRect() {
+  if (GoogleAdMobController* m = Manager()) m->ShowAdmobRect();
+}
+void HideAdmobRect() {
+  if (GoogleAdMobController* m = Manager()) m->HideAdmobRect();
+}
 
-void SetOption(int option) { WouldCall("Option = " + std::to_string(option)); }
-void ShowRewardedVideoAd() { WouldCall("ShowRewardedVideoAd"); }
+void ShowInterstitialAd(int option) {
+  if (GoogleAdMobController* m = Manager()) m->ShowInterstitialAd(option);
+  else NoManager("ShowInterstitialAd(" + std::to_string(option) + ")");
+}
+void ShowInterstitialAdComp(int option) {
+  if (GoogleAdMobController* m = Manager()) m->ShowInterstitialAdComp(option);
+  else NoManager("ShowInterstitialAdComp(" + std::to_string(option) + ")");
+}
+
+void SetOption(int option) {
+  if (GoogleAdMobController* m = Manager()) m->Option = option;
+  else NoManager("Option = " + std::to_string(option));
+}
+void ShowRewardedVideoAd() {
+  if (GoogleAdMobController* m = Manager()) m->ShowRewardedVideoAd();
+  else NoManager("ShowRewardedVideoAd");
+}
 
 bool ConfigAd() {
   RemoteServerAds* s = RemoteServerAds::Instance();

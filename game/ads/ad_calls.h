@@ -1,11 +1,12 @@
 #pragma once
-// The mission flow's calls into the ad manager and the remote ad switch. Until those exist each
-// call only writes to the log what it would have asked for.
+// The mission flow's calls into the ad manager (GoogleAdMobController::Instance) and the remote
+// ad switch. Without a manager the banner and rectangle calls do nothing and the others log that
+// there is none.
 #include <string>
 
 namespace game::ads {
 
-// An ad manager is alive (false until the ad manager is part of the game).
+// An ad manager is alive.
 bool HasAdManager();
 
 void LogEvent(const std::string& text);

@@ -1,0 +1,49 @@
+#include "game/ads/hooks.h"
+
+#include <string>
+
+#include "engine/platform/analytics.h"
+#include "game/ads/admob_controller.h"
+#include "game/core/prefs_keys.h"
+
+namespace game {
+
+namespace {
+GoogleAdMobController* Manager() { return GoogleAdMobController::Instance.get(); }
+}  // namespace
+
+void PauseAdsFunctiona::OnEnable() {
+  if (GoogleAdMobController* m = Manager()) {
+    m->HideAdmobBanner();
+    m->ShowAdmobRect();
+  }
+}
+
+void AnalyticScript::Start() { OnCheck_LevelAnalytics(keys::level_num.get() + 1); }
+
+void AnalyticScript::OnCheck_LevelAnalytics(int i) {
+  engine::Analytics::LogEvent("Level_" + std::to_string(i) + "_Start", {{"Level ", i}});
+}
+
+void AnalyticScript::LevelStartAnalytic() { (void)keys::level_num.get(); }
+
+void AnalyticScript::Describe(engine::TypeBuilder<AnalyticScript>& t) {
+  t.op("OnCheck_LevelAnalytics", &AnalyticScript::OnCheck_LevelAnalytics)
+      .op("LevelStartAnalytic", &AnalyticScript::LevelStartAnalytic);
+}
+
+void comp::OnEnable() {
+  if (GoogleAdMobController* m = Manager()) m->ShowAdmobRect();
+}
+
+void comp::OnDisable() {
+  if (GoogleAdMobController* m = Manager()) m->HideAdmobRect();
+}
+
+ENGINE_REGISTER(PauseAdsFunctiona, engine::Behaviour);
+ENGINE_REGISTER(AnalyticScript, engine::Behaviour);
+ENGINE_REGISTER(TimerAds, engine::Behaviour);
+ENGINE_REGISTER(ShowBanner, engine::Behaviour);
+ENGINE_REGISTER(comp, engine::Behaviour);
+
+}  // namespace game
