@@ -1,6 +1,7 @@
 #include "app/scenario.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -10,6 +11,9 @@
 #include "app/aim.h"
 #include "app/paths.h"
 #include "engine/core/engine.h"
+#include "engine/platform/http.h"
+#include "engine/data/scene_file.h"
+#include "engine/data/content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -630,7 +634,28 @@ class Runner {
   }
 
   void Frames(long long n) {
-    for (long long i = 0; i < n; ++i) engine::Frame(kFrame);
+    for (long long i = 0; i < n; ++i) Step();
+  }
+
+  // One frame; while a request is out on the network the frames keep to the wall clock, so a
+  // server's answer takes the game time it takes in play.
+  static void Step() {
+    const auto start = std::chrono::steady_clock::now();
+    engine::Frame(kFrame);
+    if (engine::HttpRequest::Active() > 0)
+      std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long long>(kFrame * 1e6)));
+  }
+
+  // The objects the start-up scene creates once per launch and keeps across scene loads, made
+  // here when a scenario opens a mission without booting.
+  static void KeepStartUpObjects() {
+    static const char* const kKept[] = {"prefabs/ads/remote_switch", "prefabs/ads/ad_manager"};
+    for (const char* path : kKept) {
+      if (!std::filesystem::exists(engine::Content::File(path))) continue;
+      const std::string name = engine::data::ReadJsonFile(engine::Content::File(path)).value("name", "");
+      if (!name.empty() && engine::GameObject::Find(name)) continue;
+      engine::DontDestroyOnLoad(engine::data::InstantiateFile(path));
+    }
   }
 
   Outcome Run(const Command& c) {
@@ -654,12 +679,12 @@ class Runner {
       return {};
     }
     if (c.name == "level") {
-      // As the level selection starts a mission. The objects the start-up scene keeps alive
-      // join here once the game has them.
+      // As the level selection starts a mission, with what the start-up scene keeps alive.
       const int level = std::get<int>(TokenValue(a[0]).v);
       engine::PlayerPrefs::SetInt("level_num", level);
       engine::PlayerPrefs::SetInt("level_num1", level);
       try {
+        KeepStartUpObjects();
         engine::SceneManager::LoadSceneNow(2);
       } catch (const std::exception& e) {
         return {1, std::string("the gameplay scene could not be loaded: ") + e.what()};
@@ -725,7 +750,7 @@ class Runner {
           std::string msg = c.name == "until" ? "did not hold within " + fmt::format("{}", c.within) + " s" : "failed";
           return {1, "expectation " + msg + ": " + c.expect.source + (k.found.empty() ? "" : ": found " + k.found)};
         }
-        engine::Frame(kFrame);
+        Step();
       }
     }
     if (c.name == "call") return Call(c);

@@ -68,7 +68,6 @@ void ShowObject(engine::GameObject* g) {
 
 }  // namespace
 
-bool GoogleAdMobController::AdSwitch() { return adSwitch ? adSwitch() : ads::ConfigAd(); }
 
 // ---- lifecycle ----
 
@@ -198,7 +197,7 @@ void GoogleAdMobController::ShowAdmobBanner() {
 }
 
 void GoogleAdMobController::ShowAdmobRect() {
-  if (!AdSwitch() || !rectBannerView || isRectbannerVisible) return;
+  if (!ads::ConfigAd() || !rectBannerView || isRectbannerVisible) return;
   isRectbannerVisible = true;
   rectBannerView->Show();
 }
@@ -312,7 +311,7 @@ void GoogleAdMobController::ShowInterstitial(const char* marker) {
 }
 
 void GoogleAdMobController::ShowInterstitialAd(int) {
-  if (!AdSwitch()) return;
+  if (!ads::ConfigAd()) return;
   ShowInterstitial("InterNorm..............");
 }
 
@@ -417,7 +416,6 @@ void GoogleAdMobController::Describe(engine::TypeBuilder<GoogleAdMobController>&
 namespace {
 // A test's replacement switch does not outlive it.
 [[maybe_unused]] const bool kResetSwitch = [] {
-  engine::AddResetHook([] { GoogleAdMobController::adSwitch = nullptr; });
   return true;
 }();
 }  // namespace

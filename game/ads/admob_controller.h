@@ -43,10 +43,6 @@ class GoogleAdMobController : public engine::Behaviour {
 
   static inline engine::Ref<GoogleAdMobController> Instance;
 
-  // Where the remote ad switch is read; game::ads::ConfigAd unless a test puts another here.
-  static inline bool (*adSwitch)() = nullptr;
-  static bool AdSwitch();
-
   void Awake() override;
   void Start() override;
 

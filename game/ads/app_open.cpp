@@ -1,5 +1,7 @@
 #include "game/ads/app_open.h"
 
+#include "game/ads/ad_calls.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings.h"
@@ -74,7 +76,7 @@ void AppOpenAdController::LoadAd() {
 }
 
 void AppOpenAdController::ShowAd() {
-  if (!GoogleAdMobController::AdSwitch()) return;
+  if (!ads::ConfigAd()) return;
   if (!IsAdAvailable()) {
     // An expired or used ad is replaced; a load in flight is left to finish.
     if (appOpenAd) LoadAd();

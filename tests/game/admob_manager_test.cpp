@@ -16,6 +16,7 @@
 #include "engine/platform/settings.h"
 #include "game/ads/ad_calls.h"
 #include "game/ads/admob_controller.h"
+#include "game/ads/remote_server_ads.h"
 #include "game/ads/app_open.h"
 #include "game/ads/hooks.h"
 #include "game/core/results.h"
@@ -49,8 +50,14 @@ class AdManagerTest : public coretest::MissionTest {
     for (int i = 0; i < n; ++i) Frame(1.0 / 60);
   }
   static void StepSeconds(double s) { Step(int(s * 60 + 0.5)); }
+  // The remote switch with its answer already in (its request never starts: it stays off).
   static void SwitchOn(bool on) {
-    GoogleAdMobController::adSwitch = on ? +[] { return true; } : +[] { return false; };
+    game::RemoteServerAds* s = game::RemoteServerAds::Instance();
+    if (!s) {
+      s = GameObject::Create("RemoteServerAds")->AddComponent<game::RemoteServerAds>();
+      s->set_enabled(false);
+    }
+    s->ConfigAd = on;
   }
 
   // A launch: the manager object as the start-up scene makes it, run past its preload.

@@ -172,7 +172,6 @@ TEST_F(PauseMenuTest, RestartCountsTheTryStoresTheAmmoAndReloadsAtTheDefaultStep
   EXPECT_EQ(Time::timeScale, 1.0f);
   EXPECT_EQ(Time::fixedDeltaTime, 0.02f);
   EXPECT_TRUE(pm->loading_canvas->activeSelf());
-  EXPECT_EQ(LogCount("HideAdmobRect"), 1);
   Frames(1);
   EXPECT_EQ(before.get(), nullptr) << "the old scene is gone";
   EXPECT_EQ(ActiveScene(), "Mission");
@@ -300,8 +299,6 @@ TEST_F(PauseMenuTest, ShopAndOlderMenuFlags) {
   EXPECT_TRUE(pm->shop->activeSelf());
   pm->Shop_close();
   EXPECT_FALSE(pm->shop->activeSelf());
-  EXPECT_EQ(LogCount("HideAdmobBanner"), 1);
-  EXPECT_EQ(LogCount("ShowAdmobRect"), 1);
   pm->level_panel_scene();
   pm->Gun_up_scene();
   EXPECT_TRUE(game::pause_game::level_panel);

@@ -192,7 +192,9 @@ TEST_F(RemoteSwitchTest, AnswersAreReadOnceWhateverTheStatus) {
     RunUntil([] { return false; }, 3);
     EXPECT_EQ(s->ConfigAd, c.expected);
     EXPECT_EQ(CountLines("Ad_Status fetched from server: "), c.logged ? 1 : 0);
-    if (c.logged) EXPECT_TRUE(LogContains(c.logged));
+    if (c.logged) {
+      EXPECT_TRUE(LogContains(c.logged));
+    }
     EXPECT_EQ(CountLines("Error fetching ad status: "), 0);
     RunUntil([] { return false; }, 70, 1.0 / 3);
     EXPECT_EQ(server.requests, 1);
