@@ -7,6 +7,7 @@
 #include "game/ballistics/health.h"
 #include "game/core/game_stat.h"
 #include "game/core/prefs_keys.h"
+#include "game/core/show.h"
 #include "game/weapon/gun.h"
 
 namespace game {
@@ -16,10 +17,6 @@ namespace {
 EnemyCounter* TallyOnGameManager() {
   engine::GameObject* gm = engine::GameObject::Find("GameManager");
   return gm ? gm->GetComponent<EnemyCounter>() : nullptr;
-}
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
 }
 
 void ShowAt(const std::vector<engine::Ref<engine::GameObject>>& list, int i, bool on) {

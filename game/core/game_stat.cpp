@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "game/ads/ad_calls.h"
 #include "game/core/prefs_keys.h"
+#include "game/core/show.h"
 #include "game/menus/on_selected_level.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/zoom.h"
@@ -17,19 +18,6 @@
 namespace game {
 
 namespace {
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
-
-bool Showing(const engine::Ref<engine::GameObject>& go) {
-  engine::GameObject* g = go.get();
-  return g && g->activeInHierarchy();
-}
-
-void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
-  if (engine::Text* text = t.get()) text->text = s;
-}
 
 // The level number shown to the player.
 std::string ShownLevel() { return std::to_string(keys::level_num.get() + 1); }

@@ -12,6 +12,7 @@
 #include "game/ads/ad_calls.h"
 #include "game/core/game_stat.h"
 #include "game/core/prefs_keys.h"
+#include "game/core/show.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/zoom.h"
 
@@ -20,10 +21,6 @@ namespace game {
 namespace {
 
 constexpr const char* kMenuScene = "Menu Scene";
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
 
 void DisableText(const engine::Ref<engine::Text>& t) {
   if (engine::Text* text = t.get()) text->set_enabled(false);

@@ -11,16 +11,13 @@
 #include "game/ballistics/hit_zones.h"
 #include "game/core/game_stat.h"
 #include "game/core/prefs_keys.h"
+#include "game/core/show.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/level_loading.h"
 
 namespace game {
 
 namespace {
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
 
 void SetText(const engine::Ref<engine::Text>& t, int value) {
   if (engine::Text* text = t.get()) text->text = std::to_string(value);

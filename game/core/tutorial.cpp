@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/core/prefs_keys.h"
+#include "game/core/show.h"
 #include "game/weapon/zoom.h"
 #include "kit/touch/touch_input.h"
 #include "kit/tween/tween_components.h"
@@ -15,15 +16,6 @@
 namespace game {
 
 namespace {
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
-
-bool Showing(const engine::Ref<engine::GameObject>& go) {
-  engine::GameObject* g = go.get();
-  return g && g->activeInHierarchy();
-}
 
 void ShowSlider(const engine::Ref<engine::Slider>& s, bool interactable) {
   engine::Slider* slider = s.get();
