@@ -11,6 +11,7 @@
 #include "engine/platform/screen.h"
 #include "engine/platform/settings.h"
 #include "game/ads/ad_calls.h"
+#include "game/ads/remote_server_ads.h"
 #include "game/ads/app_open.h"
 #include "game/core/game_stat.h"
 #include "game/core/prefs_keys.h"
@@ -91,6 +92,9 @@ void GoogleAdMobController::Awake() {
 
 void GoogleAdMobController::Start() {
   if (Instance.get() != this) return;  // a copy on its way out
+  // The manager reads the remote switch for the whole launch: taking hold of it here keeps the
+  // switch alive when the start-up scene goes, even before any ad has asked for it.
+  RemoteServerAds::Instance();
   if (testAds) {
     BannerAdID = RectBannerAdID = Setting("ads.test.banner", BannerAdID);
     interstitialAdID = Setting("ads.test.interstitial", interstitialAdID);

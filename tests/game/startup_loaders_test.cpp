@@ -127,7 +127,9 @@ TEST_F(StartupTest, NewSplashSetsQualityCountsInTwoDigitsAndLoadsOnce) {
   EXPECT_FLOAT_EQ(s->fillbar->fillAmount(), 1.0f);
   const std::string shown = s->loading_text->text;
   Frame(kDt);
-  if (Active() != "Menu Scene") EXPECT_EQ(s->loading_text->text, shown);  // stopped
+  if (Active() != "Menu Scene") {
+    EXPECT_EQ(s->loading_text->text, shown);  // stopped
+  }
   EXPECT_GE(TimeToMenu(20), 0);
   EXPECT_EQ(SceneManager::OpenScenes().size(), 1u);  // one load only
 }
