@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/aim.h"
+#include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
@@ -122,6 +123,7 @@ class Pilot {
     engine::PlayerPrefs::SetInt("level_num", level);
     engine::PlayerPrefs::SetInt("level_num1", level);
     try {
+      KeepStartUpObjects();
       engine::SceneManager::LoadSceneNow(2);
     } catch (const std::exception& e) {
       Say(std::string("the gameplay scene could not be loaded: ") + e.what());

@@ -3,7 +3,11 @@
 #include <cstdlib>
 
 #include "engine/core/scene.h"
+#include "engine/core/gameobject.h"
 #include "engine/data/content.h"
+#include "engine/data/scene_file.h"
+
+#include <nlohmann/json.hpp>
 
 namespace sniper {
 
@@ -15,6 +19,16 @@ std::filesystem::path ContentDir() {
 void SetUpGame() {
   engine::Content::SetRoot(ContentDir());
   engine::SceneManager::LoadBuildList(ContentDir() / "scenes" / "build.json");
+}
+
+void KeepStartUpObjects() {
+  static const char* const kKept[] = {"prefabs/ads/remote_switch", "prefabs/ads/ad_manager"};
+  for (const char* path : kKept) {
+    if (!std::filesystem::exists(engine::Content::File(path))) continue;
+    const std::string name = engine::data::ReadJsonFile(engine::Content::File(path)).value("name", "");
+    if (!name.empty() && engine::GameObject::Find(name)) continue;
+    engine::DontDestroyOnLoad(engine::data::InstantiateFile(path));
+  }
 }
 
 }  // namespace sniper

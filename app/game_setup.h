@@ -11,4 +11,8 @@ std::filesystem::path ContentDir();
 // or malformed build list.
 void SetUpGame();
 
+// Creates what the start-up scene makes once per launch and keeps across scene loads (the ad
+// manager, the remote ad switch) when it is not there yet: for opening a mission without booting.
+void KeepStartUpObjects();
+
 }  // namespace sniper

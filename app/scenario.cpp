@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/aim.h"
+#include "app/game_setup.h"
 #include "app/paths.h"
 #include "engine/core/engine.h"
 #include "engine/platform/http.h"
@@ -646,17 +647,6 @@ class Runner {
       std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long long>(kFrame * 1e6)));
   }
 
-  // The objects the start-up scene creates once per launch and keeps across scene loads, made
-  // here when a scenario opens a mission without booting.
-  static void KeepStartUpObjects() {
-    static const char* const kKept[] = {"prefabs/ads/remote_switch", "prefabs/ads/ad_manager"};
-    for (const char* path : kKept) {
-      if (!std::filesystem::exists(engine::Content::File(path))) continue;
-      const std::string name = engine::data::ReadJsonFile(engine::Content::File(path)).value("name", "");
-      if (!name.empty() && engine::GameObject::Find(name)) continue;
-      engine::DontDestroyOnLoad(engine::data::InstantiateFile(path));
-    }
-  }
 
   Outcome Run(const Command& c) {
     const auto& a = c.args;
@@ -684,7 +674,7 @@ class Runner {
       engine::PlayerPrefs::SetInt("level_num", level);
       engine::PlayerPrefs::SetInt("level_num1", level);
       try {
-        KeepStartUpObjects();
+        KeepStartUpObjects();  // what a boot would have left alive
         engine::SceneManager::LoadSceneNow(2);
       } catch (const std::exception& e) {
         return {1, std::string("the gameplay scene could not be loaded: ") + e.what()};
