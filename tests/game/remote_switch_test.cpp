@@ -129,14 +129,19 @@ class RemoteSwitchTest : public ::testing::Test {
     return s;
   }
 
-  // Steps frames of `dt` until `done` holds or `gameSeconds` have passed. A short real pause per
-  // frame lets a request on a worker thread finish within a few frames.
+  // Steps frames of `dt` until `done` holds or `gameSeconds` have passed. While a request is out
+  // a frame lasts its real time, so game time measures the request as play would (a loaded
+  // machine then only makes the request take longer, not the frames race ahead of it).
   template <class F>
   void RunUntil(F done, double gameSeconds, double dt = 1.0 / 60) {
     const double end = Time::timeAsDouble() + gameSeconds;
     while (!done() && Time::timeAsDouble() < end) {
+      const auto frameStart = std::chrono::steady_clock::now();
       Frame(dt);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      if (engine::HttpRequest::Active() > 0)
+        std::this_thread::sleep_until(frameStart + std::chrono::microseconds(static_cast<long long>(dt * 1e6)));
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   }
 
@@ -152,13 +157,13 @@ TEST_F(RemoteSwitchTest, AnswerTrueSwitchesOnAboutThreeQuartersOfASecondAfterSta
   ASSERT_EQ(server.requests, 1);
   // 0.15 s to DelayStart, then two waits of 0.3 s before the request is sent.
   EXPECT_GE(Time::timeAsDouble() - start, 0.75 - 1e-3);
-  EXPECT_LT(Time::timeAsDouble() - start, 1.0);  // plus the time the request took to arrive
+  EXPECT_LT(Time::timeAsDouble() - start, 0.75 + 2.0);  // plus the time the request took to arrive
   EXPECT_EQ(server.LastPath(), std::string("/api/get_app/") + kIdentifier);
   EXPECT_FALSE(s->ConfigAd);
 
   RunUntil([&] { return s->ConfigAd; }, 5);
   EXPECT_TRUE(s->ConfigAd);
-  EXPECT_LT(Time::timeAsDouble() - start, 1.5);
+  EXPECT_LT(Time::timeAsDouble() - start, 0.75 + 3.0);
   EXPECT_TRUE(LogContains(std::string("Full API URL: ") + server.Base() + kIdentifier));
   EXPECT_EQ(CountLines("Ad_Status fetched from server: True"), 1);
   EXPECT_TRUE(game::ads::ConfigAd());
