@@ -68,19 +68,11 @@ class Pilot {
       for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(tag)) {
         auto* col = go->GetComponent<engine::Collider>();
         if (!col || !col->enabled()) continue;
-        engine::GameObject* owner = go;
-        if (auto* link = go->GetComponent<game::GetParent>(); link && link->parentobj) owner = link->parentobj.get();
-        const int* hp = game::HitPointsOf(owner);
+        const int* hp = game::HitPointsOf(game::OwnerOf(go));
         if (hp && *hp > 0) return col;
       }
     }
     return nullptr;
-  }
-
-  std::string OwnerName(engine::Collider* col) const {
-    engine::GameObject* go = col->gameObject();
-    if (auto* link = go->GetComponent<game::GetParent>(); link && link->parentobj) return link->parentobj->name();
-    return go->name();
   }
 
   // A finger on the on-screen fire button for a few frames while the touch controls are on,
@@ -146,9 +138,8 @@ class Pilot {
         Say("nobody left to shoot");
         break;
       }
-      const std::string who = OwnerName(target), part = target->gameObject()->name();
-      auto* link = target->GetComponent<game::GetParent>();
-      engine::Ref<engine::GameObject> owner(link && link->parentobj ? link->parentobj.get() : target->gameObject());
+      engine::Ref<engine::GameObject> owner(game::OwnerOf(target->gameObject()));
+      const std::string who = owner->name(), part = target->gameObject()->name();
       Say("aiming at " + who + " (" + part + ", tag \"" + target->tag() + "\")");
       std::string why = AimAt(target->bounds().center, [this] { Frames(1); });
       if (!why.empty()) {

@@ -232,10 +232,7 @@ void bullet_follow_action::SpawnAtMarker(GameObject* effect) {
 }
 
 void bullet_follow_action::Damage(engine::Collider* other, int amount) {
-  GameObject* hit = other->gameObject();
-  if (auto* marker = hit->GetComponent<GetParent>())
-    if (GameObject* owner = marker->parentobj.get()) hit = owner;
-  *engine::Require(HitPointsOf(hit), "health component") -= amount;
+  *engine::Require(HitPointsOf(OwnerOf(other->gameObject())), "health component") -= amount;
 }
 
 void bullet_follow_action::OnTriggerEnter(engine::Collider* other) {

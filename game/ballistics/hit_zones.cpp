@@ -134,4 +134,10 @@ ENGINE_REGISTER(Hit_Body1, kit::HitReceiver);
 ENGINE_REGISTER(hit_body_1, kit::HitReceiver);
 ENGINE_REGISTER(GetParent, engine::Component);
 
+engine::GameObject* OwnerOf(engine::GameObject* colliderObject) {
+  if (auto* link = colliderObject->GetComponent<GetParent>())
+    if (engine::GameObject* owner = link->parentobj.get()) return owner;
+  return colliderObject;
+}
+
 }  // namespace game

@@ -86,4 +86,8 @@ class GetParent : public engine::Component {
   static void Describe(engine::TypeBuilder<GetParent>& t);
 };
 
+// The character a hit collider's object belongs to: its GetParent's parentobj when it has one,
+// else the object itself.
+engine::GameObject* OwnerOf(engine::GameObject* colliderObject);
+
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/core/enemy_counter.h"
 #include "game/core/game_stat.h"
 #include "game/core/prefs_keys.h"
+#include "game/core/show.h"
 #include "kit/fps/fps_controller.h"
 
 namespace game {
@@ -31,10 +32,6 @@ namespace {
 
 constexpr float kRayLength = 1800;
 const char* const kCivilians[] = {"Civilian_Mother", "Blue Shirt2", "Beared", "Female With Coat"};
-
-void Hide(const engine::Ref<GameObject>& g) {
-  if (GameObject* o = g.get()) o->SetActive(false);
-}
 
 engine::Animator* AnimatorOf(GameObject* g) { return g ? g->GetComponent<engine::Animator>() : nullptr; }
 
@@ -54,13 +51,6 @@ void SetChildrenActive(GameObject* g, bool on) {
   // Copied: switching a child on may run scripts that change the list.
   std::vector<GameObject*> kids = g->children();
   for (GameObject* c : kids) c->SetActive(on);
-}
-
-GameObject* OwnerOf(engine::Collider* c) {
-  GameObject* g = c->gameObject();
-  if (auto* p = g->GetComponent<GetParent>())
-    if (GameObject* owner = p->parentobj.get()) return owner;
-  return g;
 }
 
 GameStat* StatOfManager() {
@@ -184,7 +174,7 @@ void Gun::ShootRay() {
   if (!engine::Physics::Raycast(engine::Ray(ct->position(), ct->forward()), hit, kRayLength)) return;
 
   engine::Collider* col = hit.collider;
-  GameObject* owner = OwnerOf(col);
+  GameObject* owner = OwnerOf(col->gameObject());
   const std::string tag = col->tag();
 
   if (tag == "Building") {
@@ -203,8 +193,8 @@ void Gun::ShootRay() {
     if (int* hp = HitPointsOf(owner)) *hp -= 100;
     Var1 = InnocentShot;
     if (GameStat* stat = StatOfManager()) stat->FailFun();
-    Hide(FireButton);
-    Hide(Slider);
+    Show(FireButton, false);
+    Show(Slider, false);
     InnocentName = owner->name();
     EnableNamedComponent("Levels", "LevelAIScript");
     InnocentReaction(keys::level_num.get());
@@ -284,12 +274,12 @@ void Gun::AttachMarker(GameObject* owner, Vec3 point) {
 
 void Gun::Lock(GameObject* owner, int code) {
   MyEnemy = engine::Ref<GameObject>(owner);
-  Hide(MyScope);
+  Show(MyScope, false);
   dummyVar = 1;
   Var1 = code;
   Active = false;
-  Hide(FireButton);
-  Hide(Slider);
+  Show(FireButton, false);
+  Show(Slider, false);
   if (GameObject* cf = CFCanvas.get()) {
     if (auto* canvas = cf->GetComponent<engine::Canvas>())
       canvas->set_enabled(false);
@@ -392,7 +382,7 @@ void Gun::Headshot() {
   Invoke("Headshotoff", 1.5f);
 }
 
-void Gun::Headshotoff() { Hide(HeadshotImage); }
+void Gun::Headshotoff() { Show(HeadshotImage, false); }
 
 void Gun::Trig() {
   int gun = keys::gun.get();
@@ -510,7 +500,7 @@ void Gun::PlaySound(const engine::AudioClipRef& clip) {
 
 void Gun::Update() {
   try {
-    if (Var1 == InnocentShot) Hide(FireButton);
+    if (Var1 == InnocentShot) Show(FireButton, false);
 
     if (GameObject* scope = MyScope.get()) {
       engine::Transform* t = scope->transform();
@@ -704,8 +694,8 @@ void Gun::OnGUI() {
     }
     ShowCrosshair(false);
   } else {
-    Hide(StealthButton);
-    Hide(MyScope);
+    Show(StealthButton, false);
+    Show(MyScope, false);
     ScopeFlag = true;
     bool paused = PausePannel && PausePannel->activeInHierarchy();
     ShowCrosshair(!paused);
