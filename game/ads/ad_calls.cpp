@@ -19,6 +19,9 @@ void LogEvent(const std::string& text) {
 }
 
 // Banner and rectangle calls without a manager are skipped quietly.
+void ShowAdmobBanner() {
+  if (GoogleAdMobController* m = Manager()) m->ShowAdmobBanner();
+}
 void HideAdmobBanner() {
   if (GoogleAdMobController* m = Manager()) m->HideAdmobBanner();
 }
@@ -36,6 +39,11 @@ void ShowInterstitialAd(int option) {
 void ShowInterstitialAdComp(int option) {
   if (GoogleAdMobController* m = Manager()) m->ShowInterstitialAdComp(option);
   else NoManager("ShowInterstitialAdComp(" + std::to_string(option) + ")");
+}
+
+bool CheckInterLoaded() {
+  GoogleAdMobController* m = Manager();
+  return m && m->CheckInterLoaded();
 }
 
 void SetOption(int option) {

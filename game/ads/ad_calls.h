@@ -10,11 +10,14 @@ namespace game::ads {
 bool HasAdManager();
 
 void LogEvent(const std::string& text);
+void ShowAdmobBanner();
 void HideAdmobBanner();
 void ShowAdmobRect();
 void HideAdmobRect();
 void ShowInterstitialAd(int option);
 void ShowInterstitialAdComp(int option);
+// An interstitial is loaded and ready to show; false without a manager.
+bool CheckInterLoaded();
 // Which reward a rewarded video pays (4, 5 or 6), then the video itself.
 void SetOption(int option);
 void ShowRewardedVideoAd();

@@ -14,6 +14,7 @@
 #include "game/ads/remote_server_ads.h"
 #include "game/ads/app_open.h"
 #include "game/core/game_stat.h"
+#include "game/core/late_bound.h"
 #include "game/core/prefs_keys.h"
 #include "game/core/results.h"
 #include "kit/ads/mobile_ads.h"
@@ -38,27 +39,6 @@ std::string Setting(std::string_view key, const std::string& fallback) {
 
 void PaidLog(const std::string& what, const kit::AdValue& v) {
   engine::Log(fmt::format("{0} (currency: {1}, value: {2}", what, v.currencyCode, v.valueMicros));
-}
-
-// The menus' receivers are looked up by type name: until those screens exist, nothing happens.
-engine::Component* StaticInstance(std::string_view type, std::string_view field) {
-  const engine::TypeInfo* t = engine::Registry::Find(type);
-  const engine::StaticFieldInfo* s = t ? t->FindStatic(field) : nullptr;
-  return s ? dynamic_cast<engine::Component*>(s->get().object()) : nullptr;
-}
-
-engine::GameObject* FieldObject(engine::Component* c, std::string_view field) {
-  for (const engine::TypeInfo* t = engine::Registry::Of(typeid(*c)); t; t = t->base)
-    if (const engine::FieldInfo* f = t->FindField(field)) return dynamic_cast<engine::GameObject*>(f->get(c).object());
-  return nullptr;
-}
-
-void CallOp(engine::Component* c, std::string_view op) {
-  for (const engine::TypeInfo* t = engine::Registry::Of(typeid(*c)); t; t = t->base)
-    if (const engine::OpInfo* o = t->FindOp(op)) {
-      o->call(c, engine::Value());
-      return;
-    }
 }
 
 bool Shown(engine::GameObject* g) { return g && g->activeInHierarchy(); }
@@ -339,7 +319,7 @@ void GoogleAdMobController::ShowRewardedVideoAd() {
     return;
   }
   if (Option == 4 || Option == 6) {
-    if (engine::Component* menu = StaticInstance("MainMenu", "Instance")) ShowObject(FieldObject(menu, "Noadpannel"));
+    if (engine::Component* menu = late::StaticInstance("MainMenu", "Instance")) ShowObject(late::FieldObject(menu, "Noadpannel"));
   } else if (Option == 5) {
     if (GameStat* stat = GameStat::_instance.get()) ShowObject(stat->gpnoads.get());
   }
@@ -349,15 +329,15 @@ void GoogleAdMobController::ShowRewardedVideoAd() {
 void GoogleAdMobController::GiveRewardedVideoComplete() {
   try {
     if (Option == 4) {
-      if (engine::Component* menu = StaticInstance("MainMenu", "Instance")) CallOp(menu, "AfterRewardedComplete");
+      if (engine::Component* menu = late::StaticInstance("MainMenu", "Instance")) late::CallOp(menu, "AfterRewardedComplete");
     } else if (Option == 5) {
       CompleteMissionAnimatedScore::instance->AfterYouDoubleReward();
     } else if (Option == 6) {
-      if (engine::Component* menu = StaticInstance("MainMenu", "Instance"); menu && Shown(FieldObject(menu, "MainPanel")))
-        CallOp(menu, "AfterGunReward");
-      if (engine::Component* guns = StaticInstance("GunSelection", "instance");
-          guns && Shown(FieldObject(guns, "GunSelectionPanel")))
-        CallOp(guns, "AfterGunReward");
+      if (engine::Component* menu = late::StaticInstance("MainMenu", "Instance"); menu && Shown(late::FieldObject(menu, "MainPanel")))
+        late::CallOp(menu, "AfterGunReward");
+      if (engine::Component* guns = late::StaticInstance("GunSelection", "instance");
+          guns && Shown(late::FieldObject(guns, "GunSelectionPanel")))
+        late::CallOp(guns, "AfterGunReward");
     }
   } catch (const std::exception& e) {
     engine::LogError(std::string("reward not given: ") + e.what());

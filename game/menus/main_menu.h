@@ -1,0 +1,48 @@
+#pragma once
+// The menu scene's controller on "MenuManager": switches the menu's panels, keeps the coin texts
+// current, runs the first-run welcome gift, pays the menu's rewarded videos, keeps the music
+// volume and places the menu's ads.
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class MainMenu : public engine::Behaviour {
+ public:
+  using GameObjectRef = engine::Ref<engine::GameObject>;
+
+  // Panels and controls of the scene.
+  GameObjectRef MainPanel, GunSelection1, LevelSelection, GunUpgradation, Top_Bar, Top_BarButton, Guns;
+  GameObjectRef ClickSound;  // template: a copy plays the click once
+  GameObjectRef SettingPanel, QuitPanel, ShopPanel, MorePanel, RecommendPanel, SorryPanel;
+  engine::Ref<engine::AudioSource> MusicOfMenu, SoundAudioSource;
+  engine::Ref<engine::Slider> MusicSlider, SoundSlider;
+  engine::Ref<engine::Text> musicslidertxt, soundSlidertxt, MenuScore, TopBarScore;
+  GameObjectRef RewardPanel;
+  GameObjectRef CoinAnimation;  // the coin burst; children 0..9 appear one by one
+  GameObjectRef getRewrdPopup, getrewardPanel, getRewrdPopup1, RewardGun, WatchVideoBtn1;
+  GameObjectRef Noadpannel, recpannel;
+  engine::Ref<engine::Button> shopbtn;
+  GameObjectRef Shop1;
+  GameObjectRef TutorialBg, TutorialBg_Levels, Arrowanim, Arrowtutorial, Ltopbar, Guntutorial, gunupgradebtn, gunarrows;
+
+  // State.
+  static inline engine::Ref<MainMenu> Instance;
+  std::string BackString;
+  int Ads_Counter = 0;
+  int CoinNumber = 0;
+  int myCount = 0;
+
+  static constexpr int kWelcomeCoins = 10000;
+  static constexpr int kVideoCoins = 500;
+};
+
+}  // namespace game
