@@ -127,19 +127,21 @@ COLUMNS = 6
 
 
 def level_button(i):
+    """Level i's button with its marks over it; the lock is the button's sibling, drawn on top, so
+    it takes the pointer and a locked level cannot be pressed."""
     row, col = divmod(i, COLUMNS)
     n = i + 1
-    return button("Level %d" % n, (-450 + 180 * col, 165 - 135 * row), (150, 110), str(n),
-                  [call(LM, "set_level_name", "Level %d" % n), call(LM, "set_level_number", i)],
-                  color=BLUE, font_size=44, children=[
+    return node("Level %d" % n, [], [
+        button("Button", (0, 0), (150, 110), str(n),
+               [call(LM, "set_level_name", "Level %d" % n), call(LM, "set_level_number", i)],
+               color=BLUE, font_size=44),
         node("Current", [image_c(GOLD, "ui/rounded")], pos=(0, -44), size=(110, 20), active=False, children=[
             label("Text", (0, 0), (110, 20), "NEXT", font_size=16, color="#000000ff", bold=True)]),
         node("Cleared", [image_c(GREEN, "ui/rounded")], pos=(0, -44), size=(110, 20), active=False, children=[
             label("Text", (0, 0), (110, 20), "CLEARED", font_size=16, bold=True)]),
-        # The lock covers the whole button and takes the pointer, so a locked level cannot be pressed.
         node("Lock", [image_c("#000000c8", "ui/rounded", raycast=True)], size=(150, 110), active=False),
-        label("Locked", (0, 0), (140, 40), "LOCKED", font_size=24, color="#c8c8c8ff", bold=True, active=False),
-    ])
+        label("Locked", (0, -44), (140, 24), "LOCKED", font_size=18, color="#c8c8c8ff", bold=True, active=False),
+    ], pos=(-450 + 180 * col, 165 - 135 * row), size=(150, 110))
 
 
 def level_manager():

@@ -3,6 +3,7 @@
 // overlaps another or leaves its frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/data/content.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/core/prefs_keys.h"
@@ -50,9 +52,24 @@ class MenusOlderContent : public coretest::MissionTest {
     return p;
   }
 
-  // Every text's lines fit its rectangle; every button lies inside its parent and clear of the
-  // buttons beside it that can show at the same time (same parent).
+  // Whether two objects can show together: every object below their common ancestor, down to
+  // each, is shown as the scene starts (panels and icons that take turns are not).
+  static bool ShowTogether(const GameObject* a, const GameObject* b) {
+    std::vector<const Transform*> upA;
+    for (const Transform* t = a->transform(); t; t = t->parent()) upA.push_back(t);
+    const Transform* common = nullptr;
+    for (const Transform* t = b->transform(); t && !common; t = t->parent())
+      if (std::find(upA.begin(), upA.end(), t) != upA.end()) common = t;
+    for (const GameObject* g : {a, b})
+      for (const Transform* t = g->transform(); t && t != common; t = t->parent())
+        if (!t->gameObject()->activeSelf()) return false;
+    return true;
+  }
+
+  // Every text's lines fit its rectangle; every button lies inside its parent and clear of every
+  // button that can show with it.
   static void ExpectTidyLayout() {
+    std::vector<Button*> buttons;
     for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects()) {
       for (Text* text : root->GetComponentsInChildren<Text>(true)) {
         const Rect box = text->gameObject()->GetComponent<RectTransform>()->rect();
@@ -63,21 +80,17 @@ class MenusOlderContent : public coretest::MissionTest {
         }
         EXPECT_LE(height, box.height + 0.5f) << PathOf(text->gameObject()) << ": \"" << text->text << "\"";
       }
-      for (Button* button : root->GetComponentsInChildren<Button>(true)) {
-        GameObject* g = button->gameObject();
-        const Rect r = g->GetComponent<RectTransform>()->screenRect();
-        const Rect parent = g->transform()->parent()->gameObject()->GetComponent<RectTransform>()->screenRect();
-        EXPECT_TRUE(parent.Contains(r.min()) && parent.Contains(r.max())) << PathOf(g) << " leaves its frame";
-        Transform* up = g->transform()->parent();
-        for (int i = 0; i < up->childCount(); ++i) {
-          GameObject* other = up->GetChild(i)->gameObject();
-          if (other == g || !other->GetComponent<Button>()) continue;
-          // Icons that take turns in one place never show together.
-          if (other->activeSelf() != g->activeSelf()) continue;
+      for (Button* button : root->GetComponentsInChildren<Button>(true)) buttons.push_back(button);
+    }
+    for (Button* button : buttons) {
+      GameObject* g = button->gameObject();
+      const Rect r = g->GetComponent<RectTransform>()->screenRect();
+      const Rect parent = g->transform()->parent()->gameObject()->GetComponent<RectTransform>()->screenRect();
+      EXPECT_TRUE(parent.Contains(r.min()) && parent.Contains(r.max())) << PathOf(g) << " leaves its frame";
+      for (Button* other : buttons)
+        if (other != button && ShowTogether(g, other->gameObject()))
           EXPECT_FALSE(r.Overlaps(other->GetComponent<RectTransform>()->screenRect()))
-              << PathOf(g) << " overlaps " << other->name();
-        }
-      }
+              << PathOf(g) << " overlaps " << PathOf(other->gameObject());
     }
   }
 };
@@ -92,6 +105,7 @@ TEST_F(MenusOlderContent, SoldierScreenButtonsDriveItsController) {
   ASSERT_EQ(s->b.size(), 50u);
   ASSERT_EQ(s->mis.size(), 5u);
   ASSERT_EQ(s->level.size(), 5u);
+  ExpectTidyLayout();  // as loaded, before the buttons below switch panels
 
   // Chapter k's button opens panel k, and that panel holds missions 10k+1..10k+10, each of which
   // saves its own number.
@@ -112,7 +126,6 @@ TEST_F(MenusOlderContent, SoldierScreenButtonsDriveItsController) {
   EXPECT_EQ(keys::SoundCheck.get(), 2);
   s->SoundOff->GetComponent<Button>()->onClick.Invoke();
   EXPECT_EQ(keys::SoundCheck.get(), 1);
-  ExpectTidyLayout();
 }
 
 TEST_F(MenusOlderContent, LevelButtonsCarryTheirMarksAndSaveTheirLevel) {
@@ -121,18 +134,34 @@ TEST_F(MenusOlderContent, LevelButtonsCarryTheirMarksAndSaveTheirLevel) {
   game::unlock_level* u = Only<game::unlock_level>();
   ASSERT_NE(u, nullptr);
   for (auto* marks : {&u->lock_btn, &u->current_btn, &u->cleared_btn, &u->locked_btn}) ASSERT_EQ(marks->size(), 22u);
+  ExpectTidyLayout();
   for (size_t i = 0; i < 22; ++i) {
     GameObject* lock = u->lock_btn[i].get();
     ASSERT_TRUE(lock && u->current_btn[i].get() && u->cleared_btn[i].get() && u->locked_btn[i].get()) << i;
-    // All four marks sit on the level's own button.
-    GameObject* button = lock->transform()->parent()->gameObject();
+    // All four marks sit beside the level's own button.
+    GameObject* level = lock->transform()->parent()->gameObject();
     for (auto* marks : {&u->current_btn, &u->cleared_btn, &u->locked_btn})
-      EXPECT_EQ((*marks)[i]->transform()->parent()->gameObject(), button) << i;
-    button->GetComponent<Button>()->onClick.Invoke();
+      EXPECT_EQ((*marks)[i]->transform()->parent()->gameObject(), level) << i;
+    Button* button = level->GetComponentInChildren<Button>(true);
+    ASSERT_NE(button, nullptr) << i;
+    button->onClick.Invoke();
     EXPECT_EQ(keys::level_num.get(), int(i));
     EXPECT_EQ(keys::level_name.get(), "Level " + std::to_string(i + 1));
   }
-  ExpectTidyLayout();
+}
+
+TEST_F(MenusOlderContent, ALockedLevelCannotBePressed) {
+  keys::level_complete.set(5);
+  SceneManager::LoadSceneNow("Level Buttons");
+  coretest::Frames(1);
+  keys::level_num.set(-1);
+  GameObject* locked = GameObject::Find("Level 7")->transform()->Find("Button")->gameObject();
+  ASSERT_NE(locked, nullptr);
+  EXPECT_NE(EventSystem::TapProblem(locked).find("Lock"), std::string::npos) << EventSystem::TapProblem(locked);
+  EventSystem::TapAt(*EventSystem::ScreenCenter(locked));
+  EXPECT_EQ(keys::level_num.get(), -1);
+  ASSERT_TRUE(EventSystem::Tap(GameObject::Find("Level 6")->transform()->Find("Button")->gameObject()));
+  EXPECT_EQ(keys::level_num.get(), 5);
 }
 
 }  // namespace
