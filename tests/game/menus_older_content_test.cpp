@@ -87,10 +87,12 @@ class MenusOlderContent : public coretest::MissionTest {
       const Rect r = g->GetComponent<RectTransform>()->screenRect();
       const Rect parent = g->transform()->parent()->gameObject()->GetComponent<RectTransform>()->screenRect();
       EXPECT_TRUE(parent.Contains(r.min()) && parent.Contains(r.max())) << PathOf(g) << " leaves its frame";
-      for (Button* other : buttons)
-        if (other != button && ShowTogether(g, other->gameObject()))
+      for (Button* other : buttons) {
+        if (other != button && ShowTogether(g, other->gameObject())) {
           EXPECT_FALSE(r.Overlaps(other->GetComponent<RectTransform>()->screenRect()))
               << PathOf(g) << " overlaps " << PathOf(other->gameObject());
+        }
+      }
     }
   }
 };
