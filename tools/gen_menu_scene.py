@@ -109,10 +109,10 @@ def top_bar():
         button("Back", (-560, 0), (130, 64), "BACK", [mm("Back")], GREY, 26),
         coin_box("CoinBox", (-340, 0), "TopBarScore"),
         button("GetCoins", (-180, 0), (56, 56), "+", [mm("GetCoinsPlus")], GREEN, 36),
-        button("Top_BarButton", (380, 0), (180, 64), "UPGRADE", [], BLUE, 26),
+        button("Top_BarButton", (340, 0), (180, 64), "UPGRADE", [], BLUE, 26),
         button("shopbtn", (560, 0), (140, 64), "SHOP", [mm("OpenShop")], BLUE, 26, children=[
-            node("Shop1", [image_c("#ffd84050")], anchor=(0, 0), anchor_max=(1, 1), size=(12, 12), active=False)]),
-        arrow("Ltopbar", (560, -80), active=False, size=(48, 48)),
+            node("Shop1", [image_c("#ffd84050")], anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False)]),
+        arrow("Ltopbar", (460, 0), active=False, size=(44, 44)),
     ], anchor=(0, 1), anchor_max=(1, 1), size=(0, 90), pivot=(0.5, 1), pos=(0, 0), active=False)
     return layer(bar, 5)
 
@@ -156,7 +156,7 @@ def more_panel():
 
 def recommend_panel():
     return dialog("RecommendPanel", (640, 320), "UPGRADE RECOMMENDED", [
-        label("Text", (0, 20), (580, 70), "A better scope makes the next missions easier.", 26),
+        label("Text", (0, 20), (580, 70), "A better scope makes missions easier.", 26),
         button("Ok", (0, -100), (200, 70), "OK", [hide(C + "RecommendPanel")], GREEN, 28)])
 
 
@@ -169,7 +169,7 @@ def sorry_panel():
 
 def rec_panel():
     return dialog("recpannel", (640, 320), "UPGRADE FIRST", [
-        label("Text", (0, 20), (580, 70), "Upgrade your scope before the next mission.", 26),
+        label("Text", (0, 20), (580, 70), "Upgrade your scope first.", 26),
         button("Ok", (0, -100), (200, 70), "OK", [hide(C + "recpannel")], GREEN, 28)])
 
 
@@ -224,8 +224,8 @@ def main_menu_panels():
 
 def main_menu_component():
     M, G, T, F = C + "MainPanel/", C + "GunSelection1/", C + "Top_Bar/", C + "SettingPanel/Frame/"
-    return {"type": "MainMenu", "fields": {
-        "MainPanel": C + "MainPanel", "GunSelection1": C + "GunSelection1", "LevelSelection": LEVELS,
+    fields = {
+        "MainPanel": C + "MainPanel", "GunSelection1": C + "GunSelection1",
         "GunUpgradation": C + "GunUpgradation", "Top_Bar": C + "Top_Bar", "Top_BarButton": T + "Top_BarButton",
         "Guns": "Guns", "ClickSound": C + "ClickSound",
         "SettingPanel": C + "SettingPanel", "QuitPanel": C + "QuitPanel", "ShopPanel": C + "ShopPanel",
@@ -242,7 +242,11 @@ def main_menu_component():
         "shopbtn": T + "shopbtn:Button", "Shop1": T + "shopbtn/Shop1",
         "TutorialBg": M + "TutorialBg", "TutorialBg_Levels": G + "TutorialBg_Levels", "Arrowanim": M + "Arrowanim",
         "Arrowtutorial": M + "Arrowtutorial", "Ltopbar": T + "Ltopbar", "Guntutorial": G + "Guntutorial",
-        "gunupgradebtn": G + "gunupgradebtn", "gunarrows": G + "gunarrows"}}
+        "gunupgradebtn": G + "gunupgradebtn", "gunarrows": G + "gunarrows"}
+    # Wired once the level selection's generator makes its panel (a missing path fails the load).
+    if any(p.get("name") == "LevelSelection" for p in level_selection_panels()):
+        fields["LevelSelection"] = LEVELS
+    return {"type": "MainMenu", "fields": fields}
 
 
 # ---- The level selection ----
