@@ -16,13 +16,237 @@ C = "MenuCanvas/"  # every panel lives under the menu canvas
 from menu_ui import *  # noqa: F401,F403  (node, panel, box, label, button, slider, call, colours)
 
 # ---- The main menu's panels and controller ----
+MM = "MenuManager:MainMenu"
+GOLD = "#f2c230ff"
+DARK = "#101820f0"
+LEVELS = C + "LevelSelection"  # made by level_selection_panels()
+
+
+def mm(method, arg=None):
+    return call(MM, method, arg)
+
+
+def hide(path):
+    return call(path, "SetActive", False)
+
+
+def layer(n, order):
+    """Draws `n` (and takes the pointer) above the screens below order `order`."""
+    n["components"].append({"type": "Canvas", "fields": {"sortingOrder": order, "overrideSorting": True}})
+    return n
+
+
+def dialog(name, size, title, children=(), order=10):
+    """A modal panel: a shade over the screen and a titled frame in its middle."""
+    frame = box("Frame", (0, 0), size, children=[
+        label("Title", (0, size[1] / 2 - 45), (size[0] - 40, 60), title, 36, bold=True)] + list(children))
+    return layer(panel(name, [frame]), order)
+
+
+def arrow(name, pos, active=True, size=(56, 56)):
+    return node(name, [image_c(GOLD, "ui/arrow")], pos=pos, size=size, active=active)
+
+
+def coin_box(name, pos, text_name, size=(230, 60)):
+    """A coin balance: a coin and the number beside it."""
+    return box(name, pos, size, "#00000090", children=[
+        node("Coin", [image_c(GOLD, "ui/circle")], pos=(-size[0] / 2 + 30, 0), size=(40, 40)),
+        label(text_name, (25, 0), (size[0] - 70, size[1] - 10), "0", 30, GOLD, "MiddleLeft", bold=True)])
+
+
+def main_panel():
+    P = C + "MainPanel/"
+    return panel("MainPanel", [
+        label("Title", (0, 230), (900, 110), "SNIPER MISSIONS", 72, bold=True),
+        label("Subtitle", (0, 160), (900, 40), "37 missions over the city", 26, "#c8d2e0ff"),
+        coin_box("CoinBox", (-470, 300), "MenuScore"),
+        button("ShopButton", (-270, 300), (140, 60), "SHOP", [mm("OpenShop")], BLUE, 26),
+        button("Play", (0, 20), (380, 120), "PLAY", [mm("Play")], GREEN, 56),
+        button("WatchVideoBtn1", (460, 90), (300, 84), "FREE 500 COINS", [mm("RewardedVideoClick")], "#d08a1eff", 26,
+               children=[label("Hint", (0, -30), (280, 24), "watch a video", 18)]),
+        button("RewardGun", (460, -20), (300, 84), "FREE KM 50 RIFLE", [mm("UnlockMainMenuGun")], "#8a3fb0ff", 26,
+               children=[label("Hint", (0, -30), (280, 24), "watch a video", 18)]),
+        arrow("Arrowanim", (460, 165)),
+        button("Settings", (-460, -260), (210, 70), "SETTINGS", [mm("OpenSettings")], GREY, 24),
+        button("RateUs", (-230, -260), (210, 70), "RATE US", [mm("RateUS")], GREY, 24),
+        button("MoreGames", (0, -260), (210, 70), "MORE GAMES", [mm("OpenMore")], GREY, 24),
+        button("Privacy", (230, -260), (210, 70), "PRIVACY POLICY", [mm("PrivacyPolicy")], GREY, 20),
+        button("Quit", (460, -260), (210, 70), "QUIT", [mm("OpenQuit")], RED, 24),
+        # First-run hints over the main panel: they never take the pointer.
+        box("TutorialBg", (0, -120), (560, 70), "#000000c0", active=False, children=[
+            label("Text", (0, 0), (540, 60), "Tap PLAY to start your first mission", 26, GOLD)]),
+        arrow("Arrowtutorial", (0, 115), active=False),
+    ], color="#14202cff")
+
+
+def gun_selection_placeholder():
+    """The gun screen until the gun catalogue fills it: a way on to the missions."""
+    return panel("GunSelection1", [
+        label("Title", (0, 200), (900, 80), "SELECT YOUR RIFLE", 56, bold=True),
+        label("Info", (0, 120), (900, 40), "Your rifle and its attachments", 26, "#c8d2e0ff"),
+        box("Guntutorial", (0, 30), (620, 70), "#000000c0", active=False, children=[
+            label("Text", (0, 0), (600, 60), "Choose a rifle, then tap CONTINUE", 26, GOLD)]),
+        box("TutorialBg_Levels", (0, -80), (620, 60), "#000000c0", active=False, children=[
+            label("Text", (0, 0), (600, 50), "Next: pick your mission", 24, GOLD)]),
+        button("gunupgradebtn", (-330, -230), (240, 84), "UPGRADE", [], BLUE, 30),
+        button("Continue", (0, -230), (320, 96), "CONTINUE", [mm("ShowLevelSelection")], GREEN, 40),
+        arrow("gunarrows", (210, -230), active=False),
+    ], color="#18242eff")
+
+
+def gun_upgradation_placeholder():
+    """The attachment upgrade screen until its own issue fills it."""
+    return panel("GunUpgradation", [
+        label("Title", (0, 200), (900, 80), "UPGRADE YOUR RIFLE", 56, bold=True),
+        label("Info", (0, 120), (900, 40), "Scope, muzzle, magazine and ammunition", 26, "#c8d2e0ff"),
+        button("Back", (0, -230), (260, 84), "BACK", [mm("Back")], GREY, 32),
+    ], color="#18242eff")
+
+
+def top_bar():
+    T = C + "Top_Bar/"
+    bar = node("Top_Bar", [image_c("#0b1118e6", "ui/tile", raycast=True)], [
+        button("Back", (-560, 0), (130, 64), "BACK", [mm("Back")], GREY, 26),
+        coin_box("CoinBox", (-340, 0), "TopBarScore"),
+        button("GetCoins", (-180, 0), (56, 56), "+", [mm("GetCoinsPlus")], GREEN, 36),
+        button("Top_BarButton", (340, 0), (180, 64), "UPGRADE", [], BLUE, 26),
+        button("shopbtn", (560, 0), (140, 64), "SHOP", [mm("OpenShop")], BLUE, 26, children=[
+            node("Shop1", [image_c("#ffd84050")], anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False)]),
+        arrow("Ltopbar", (460, 0), active=False, size=(44, 44)),
+    ], anchor=(0, 1), anchor_max=(1, 1), size=(0, 90), pivot=(0.5, 1), pos=(0, 0), active=False)
+    return layer(bar, 5)
+
+
+def setting_panel():
+    F = C + "SettingPanel/Frame/"
+
+    def row(name, y, text_name):
+        return [label(name + "Label", (-200, y), (160, 44), name.upper(), 28, align="MiddleLeft", bold=True),
+                slider(name + "Slider", F + name + "Slider", (40, y), (280, 24), [mm(name + "SliderValueChange")]),
+                label(text_name, (240, y), (100, 44), "100", 28, GOLD)]
+
+    return dialog("SettingPanel", (640, 420), "SETTINGS",
+                  row("Music", 50, "musicslidertxt") + row("Sound", -40, "soundSlidertxt") +
+                  [button("Close", (0, -150), (220, 70), "CLOSE", [mm("CloseSettings")], GREY, 28)])
+
+
+def quit_panel():
+    return dialog("QuitPanel", (600, 320), "QUIT", [
+        label("Question", (0, 20), (540, 60), "Do you really want to quit?", 28),
+        button("Yes", (-130, -100), (200, 70), "YES", [mm("YesQuit")], RED, 28),
+        button("No", (130, -100), (200, 70), "NO", [mm("CloseQuit")], GREEN, 28)])
+
+
+def shop_panel():
+    return dialog("ShopPanel", (700, 440), "COIN SHOP", [
+        box("getrewardPanel", (0, 20), (620, 180), "#2a3646ff", children=[
+            node("Coin", [image_c(GOLD, "ui/circle")], pos=(-240, 20), size=(80, 80)),
+            label("Amount", (40, 45), (440, 50), "500 COINS", 36, GOLD, bold=True),
+            label("Offer", (40, 0), (440, 36), "Watch a short video to get them", 24),
+            button("Watch", (40, -55), (240, 60), "WATCH VIDEO", [mm("RewardedVideoClick")], "#d08a1eff", 24)]),
+        button("Close", (0, -160), (220, 70), "CLOSE", [mm("CloseShop")], GREY, 28)])
+
+
+def more_panel():
+    return dialog("MorePanel", (600, 320), "MORE GAMES", [
+        label("Question", (0, 20), (540, 60), "See more games from us?", 28),
+        button("Yes", (-130, -100), (200, 70), "YES", [mm("MoreYes")], GREEN, 28),
+        button("No", (130, -100), (200, 70), "NO", [mm("CloseMore")], GREY, 28)])
+
+
+def recommend_panel():
+    return dialog("RecommendPanel", (640, 320), "UPGRADE RECOMMENDED", [
+        label("Text", (0, 20), (580, 70), "A better scope makes missions easier.", 26),
+        button("Ok", (0, -100), (200, 70), "OK", [hide(C + "RecommendPanel")], GREEN, 28)])
+
+
+def sorry_panel():
+    return dialog("SorryPanel", (640, 340), "NOT ENOUGH COINS", [
+        label("Text", (0, 30), (580, 60), "Get more coins to buy this.", 28),
+        button("GetItNow", (-140, -100), (240, 70), "GET COINS", [mm("GetItNow")], GREEN, 28),
+        button("Close", (140, -100), (200, 70), "CLOSE", [hide(C + "SorryPanel")], GREY, 28)])
+
+
+def rec_panel():
+    return dialog("recpannel", (640, 320), "UPGRADE FIRST", [
+        label("Text", (0, 20), (580, 70), "Upgrade your scope first.", 26),
+        button("Ok", (0, -100), (200, 70), "OK", [hide(C + "recpannel")], GREEN, 28)])
+
+
+def noad_panel():
+    return dialog("Noadpannel", (620, 300), "NO VIDEO", [
+        label("Text", (0, 15), (560, 60), "No video is ready. Try again later.", 26),
+        button("Close", (0, -95), (200, 70), "CLOSE", [hide(C + "Noadpannel")], GREY, 28)], order=14)
+
+
+def reward_panel():
+    """The first-run gift; the collect button goes away on its first press."""
+    R = C + "RewardPanel/Frame/"
+    # The burst flies from the gift's coin toward the top bar's balance.
+    coins = [node("Coin %d" % i, [image_c(GOLD, "ui/circle")], pos=(-60 * i, 40 + 28 * i), size=(44, 44),
+                  active=False) for i in range(10)]
+    return dialog("RewardPanel", (640, 400), "WELCOME GIFT", [
+        node("Coin", [image_c(GOLD, "ui/circle")], pos=(-150, 30), size=(90, 90)),
+        label("Amount", (60, 30), (320, 80), "10000", 64, GOLD, bold=True),
+        label("Text", (0, -50), (580, 40), "coins to start your career", 26),
+        button("Collect", (0, -140), (240, 76), "COLLECT", [mm("RewardPanelClose"), hide(R + "Collect")], GREEN, 32),
+        node("CoinAnimation", [], coins, pos=(0, 30), size=(10, 10)),
+    ], order=12)
+
+
+def popup(name, text):
+    return layer(box(name, (0, 200), (560, 90), "#1e7a38f0", active=False, children=[
+        label("Text", (0, 0), (540, 70), text, 30, bold=True)]), 16)
+
+
+def audio_objects():
+    return [
+        {"name": "MenuAudio", "children": [
+            {"name": "MusicOfMenu", "components": [
+                {"type": "AudioSource", "fields": {"clip": "menu_music", "loop": True, "playOnAwake": True}}]},
+            {"name": "SoundAudioSource", "components": [
+                {"type": "AudioSource", "fields": {"clip": "button_click", "playOnAwake": False}}]}]},
+        # Each click plays a copy of this, which removes itself when the sound is over.
+        {"name": "ClickSound", "active": False, "components": [
+            {"type": "AudioSource", "fields": {"clip": "button_click", "playOnAwake": True}},
+            {"type": "RemoveWhenSilent"}]},
+    ]
+
+
 def main_menu_panels():
     """The main menu's panels under the menu canvas, in drawing order (later covers earlier)."""
-    return []
+    return ([main_panel(), gun_selection_placeholder(), gun_upgradation_placeholder(), top_bar(),
+             setting_panel(), quit_panel(), shop_panel(), more_panel(), recommend_panel(), sorry_panel(),
+             rec_panel(), reward_panel(), noad_panel(),
+             popup("getRewrdPopup", "You received 500 coins!"),
+             popup("getRewrdPopup1", "KM 50 unlocked and equipped!")] + audio_objects())
 
 
 def main_menu_component():
-    return {"type": "MainMenu", "fields": {}}
+    M, G, T, F = C + "MainPanel/", C + "GunSelection1/", C + "Top_Bar/", C + "SettingPanel/Frame/"
+    fields = {
+        "MainPanel": C + "MainPanel", "GunSelection1": C + "GunSelection1",
+        "GunUpgradation": C + "GunUpgradation", "Top_Bar": C + "Top_Bar", "Top_BarButton": T + "Top_BarButton",
+        "Guns": "Guns", "ClickSound": C + "ClickSound",
+        "SettingPanel": C + "SettingPanel", "QuitPanel": C + "QuitPanel", "ShopPanel": C + "ShopPanel",
+        "MorePanel": C + "MorePanel", "RecommendPanel": C + "RecommendPanel", "SorryPanel": C + "SorryPanel",
+        "MusicOfMenu": C + "MenuAudio/MusicOfMenu:AudioSource",
+        "SoundAudioSource": C + "MenuAudio/SoundAudioSource:AudioSource",
+        "MusicSlider": F + "MusicSlider:Slider", "SoundSlider": F + "SoundSlider:Slider",
+        "musicslidertxt": F + "musicslidertxt:Text", "soundSlidertxt": F + "soundSlidertxt:Text",
+        "MenuScore": M + "CoinBox/MenuScore:Text", "TopBarScore": T + "CoinBox/TopBarScore:Text",
+        "RewardPanel": C + "RewardPanel", "CoinAnimation": C + "RewardPanel/Frame/CoinAnimation",
+        "getRewrdPopup": C + "getRewrdPopup", "getrewardPanel": C + "ShopPanel/Frame/getrewardPanel",
+        "getRewrdPopup1": C + "getRewrdPopup1", "RewardGun": M + "RewardGun", "WatchVideoBtn1": M + "WatchVideoBtn1",
+        "Noadpannel": C + "Noadpannel", "recpannel": C + "recpannel",
+        "shopbtn": T + "shopbtn:Button", "Shop1": T + "shopbtn/Shop1",
+        "TutorialBg": M + "TutorialBg", "TutorialBg_Levels": G + "TutorialBg_Levels", "Arrowanim": M + "Arrowanim",
+        "Arrowtutorial": M + "Arrowtutorial", "Ltopbar": T + "Ltopbar", "Guntutorial": G + "Guntutorial",
+        "gunupgradebtn": G + "gunupgradebtn", "gunarrows": G + "gunarrows"}
+    # Wired once the level selection's generator makes its panel (a missing path fails the load).
+    if any(p.get("name") == "LevelSelection" for p in level_selection_panels()):
+        fields["LevelSelection"] = LEVELS
+    return {"type": "MainMenu", "fields": fields}
 
 
 # ---- The level selection ----

@@ -17,6 +17,7 @@
 #include "game/core/late_bound.h"
 #include "game/core/prefs_keys.h"
 #include "game/core/results.h"
+#include "game/menus/main_menu.h"
 #include "kit/ads/mobile_ads.h"
 
 namespace game {
@@ -319,7 +320,7 @@ void GoogleAdMobController::ShowRewardedVideoAd() {
     return;
   }
   if (Option == 4 || Option == 6) {
-    if (engine::Component* menu = late::StaticInstance("MainMenu", "Instance")) ShowObject(late::FieldObject(menu, "Noadpannel"));
+    if (MainMenu* menu = MainMenu::Instance.get()) ShowObject(menu->Noadpannel.get());
   } else if (Option == 5) {
     if (GameStat* stat = GameStat::_instance.get()) ShowObject(stat->gpnoads.get());
   }
@@ -329,12 +330,11 @@ void GoogleAdMobController::ShowRewardedVideoAd() {
 void GoogleAdMobController::GiveRewardedVideoComplete() {
   try {
     if (Option == 4) {
-      if (engine::Component* menu = late::StaticInstance("MainMenu", "Instance")) late::CallOp(menu, "AfterRewardedComplete");
+      if (MainMenu* menu = MainMenu::Instance.get()) menu->AfterRewardedComplete();
     } else if (Option == 5) {
       CompleteMissionAnimatedScore::instance->AfterYouDoubleReward();
     } else if (Option == 6) {
-      if (engine::Component* menu = late::StaticInstance("MainMenu", "Instance"); menu && Shown(late::FieldObject(menu, "MainPanel")))
-        late::CallOp(menu, "AfterGunReward");
+      if (MainMenu* menu = MainMenu::Instance.get(); menu && Shown(menu->MainPanel.get())) menu->AfterGunReward();
       if (engine::Component* guns = late::StaticInstance("GunSelection", "instance");
           guns && Shown(late::FieldObject(guns, "GunSelectionPanel")))
         late::CallOp(guns, "AfterGunReward");

@@ -43,6 +43,77 @@ class MainMenu : public engine::Behaviour {
 
   static constexpr int kWelcomeCoins = 10000;
   static constexpr int kVideoCoins = 500;
+
+  void Start() override;
+  void Update() override;
+
+  void ShowAds();
+  void UpdateCoin();
+
+  // Navigation.
+  void Play();
+  void StartGame();
+  void Back();
+  void BackNormalPose();
+  void ShowLevelSelection();
+
+  // Panels.
+  void OpenSettings();
+  void CloseSettings();
+  void OpenShop();
+  void CloseShop();
+  void GetCoinsPlus();
+  void OpenQuit();
+  void CloseQuit();
+  void YesQuit();
+  void QuitDelay();
+  void OpenMore();
+  void CloseMore();
+  void GetItNow();
+  void checkGun();
+  void achayrr();
+
+  // Links.
+  void MoreYes();
+  void RateUS();
+  void MoreApps();
+  void PrivacyPolicy();
+  void OpenLink(std::string link);
+
+  // Ads and rewards.
+  void ShowInterAd();
+  void ShowInterAd3();
+  void ShowInterForRectPannels();
+  void RewardedVideoClick();
+  void UnlockMainMenuGun();
+  void AfterRewardedComplete();
+  void AfterGunReward();
+  void HideGetRewardPopup();
+  void HideGetRewardPopup1();
+
+  // The first-run gift.
+  void RewardPanelClose();
+  void DoAnimation();
+  void RewardPanelClose2();
+
+  // Volume sliders.
+  void MusicSliderValueChange();
+  void SoundSliderValueChange();
+
+  static void Describe(engine::TypeBuilder<MainMenu>& t);
+
+ private:
+  void PlayClickSound();
+  void UpdatePanels();
+  std::string lastPanelError_;  // the per-frame panel error last printed, printed once
+};
+
+// Removes its object once the object's sound source has finished (the click sound's copies).
+class RemoveWhenSilent : public engine::Behaviour {
+ public:
+  void Update() override;
+
+  static void Describe(engine::TypeBuilder<RemoveWhenSilent>& t);
 };
 
 }  // namespace game
