@@ -1,7 +1,6 @@
 #include "app/scenario.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -9,10 +8,10 @@
 #include <sstream>
 
 #include "app/aim.h"
+#include "app/frame_step.h"
 #include "app/game_setup.h"
 #include "app/paths.h"
 #include "engine/core/engine.h"
-#include "engine/platform/http.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/content.h"
 #include "engine/core/log.h"
@@ -360,7 +359,6 @@ ParseResult ParseScenario(const std::string& text) {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 
 struct Outcome {
   int code = 0;  // 0 go on, 1 an expectation failed or the game could not do it, 2 the file is wrong
@@ -635,18 +633,8 @@ class Runner {
   }
 
   void Frames(long long n) {
-    for (long long i = 0; i < n; ++i) Step();
+    for (long long i = 0; i < n; ++i) HeadlessStep();
   }
-
-  // One frame; while a request is out on the network the frames keep to the wall clock, so a
-  // server's answer takes the game time it takes in play.
-  static void Step() {
-    const auto start = std::chrono::steady_clock::now();
-    engine::Frame(kFrame);
-    if (engine::HttpRequest::Active() > 0)
-      std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long long>(kFrame * 1e6)));
-  }
-
 
   Outcome Run(const Command& c) {
     const auto& a = c.args;
@@ -740,7 +728,7 @@ class Runner {
           std::string msg = c.name == "until" ? "did not hold within " + fmt::format("{}", c.within) + " s" : "failed";
           return {1, "expectation " + msg + ": " + c.expect.source + (k.found.empty() ? "" : ": found " + k.found)};
         }
-        Step();
+        HeadlessStep();
       }
     }
     if (c.name == "call") return Call(c);

@@ -151,6 +151,12 @@ void World::PollAsyncLoads() {
   }
 }
 
+int SceneManager::LoadsInFlight() {
+  int n = 0;
+  for (const AsyncLoad& a : S().async) n += !a.doc && !a.failed && a.parsed.valid();
+  return n;
+}
+
 void World::ProcessSceneSwitch() {
   SceneState& s = S();
   // The first ready and allowed background load, else a plain load request.

@@ -69,6 +69,9 @@ class SceneManager {
   static void LoadSceneNow(std::string_view name);
   static void LoadSceneNow(int buildIndex);
 
+  // Background loads whose file is still being read and parsed (not those held back).
+  static int LoadsInFlight();
+
   static Scene* GetActiveScene();
   // The open scenes in load order; the scene of kept objects comes last.
   static const std::vector<Scene*>& OpenScenes();

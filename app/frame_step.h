@@ -1,0 +1,16 @@
+#pragma once
+// Headless frames. Frames run as fast as the machine allows, except while work that runs on the
+// wall clock is under way (a request out on the network, a scene file read in the background):
+// then each frame also lasts its 1/60 s of real time, so that work takes the game time it takes
+// in play.
+
+namespace sniper {
+
+inline constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Work on the wall clock is under way.
+bool WallClockWorkPending();
+// One frame of 1/60 s.
+void HeadlessStep();
+
+}  // namespace sniper
