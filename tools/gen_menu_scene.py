@@ -98,9 +98,9 @@ def _level_list():
 def _attachment_tiles():
     tiles = []
     for i, part in enumerate(["Scope", "Muzzle", "Magazine", "Ammo"]):
-        tiles.append(box(part, (-225 + 150 * i, -55), (130, 50), GREY, children=[
-            label("Text", (0, 0), (126, 46), part.upper(), 22, bold=True),
-            _frame("Highlighted" + part, (142, 62), active=False)]))
+        tiles.append(box(part, (-225 + 150 * i, -55), (140, 50), GREY, children=[
+            label("Text", (0, 0), (132, 46), part.upper(), 20, bold=True),
+            _frame("Highlighted" + part, (140, 50), width=4, active=False)]))
     return tiles
 
 

@@ -193,28 +193,32 @@ void MyLevelSelection::ShowInterAd2() { ads::ShowInterstitialAd(0); }
 
 void MyLevelSelection::RecClose() { Show(RecommendationPanel, false); }
 
+std::vector<MyLevelSelection::UpgradeStep> MyLevelSelection::UpgradeSteps() {
+  std::vector<UpgradeStep> steps;
+  if (keys::gun.get() != 0) return steps;
+  const int lc = keys::level_complete.get();
+  const int scope = keys::GunScope1.get(), magazine = keys::GunMagazine1.get();
+  const int muzzle = keys::GunMuzzle1.get(), ammo = keys::GunAmmo1.get();
+  // Past the owned levels to the next one to buy.
+  auto add = [&](const char* opener, int owned) { steps.push_back({opener, owned + 1}); };
+  if ((scope == 0 && lc > 0) || (scope == 1 && lc > 9) || (scope == 2 && lc > 17)) add("ScopeOpen", scope);
+  if ((magazine == 0 && lc > 1) || (magazine == 1 && lc > 11) || (magazine == 2 && lc >= 20)) add("MagazineOpen", magazine);
+  if ((muzzle == 0 && lc > 2) || (muzzle == 1 && lc > 13) || (muzzle == 2 && lc > 21)) add("MuzzleOpen", muzzle);
+  if ((ammo == 0 && lc > 3) || (ammo == 1 && lc > 15) || (ammo == 2 && lc > 23)) add("AmmoOpen", ammo);
+  return steps;
+}
+
 void MyLevelSelection::GoToUpgrade() {
   try {
-    if (keys::gun.get() != 0) return;
-    const int lc = keys::level_complete.get();
-    const int scope = keys::GunScope1.get(), magazine = keys::GunMagazine1.get();
-    const int muzzle = keys::GunMuzzle1.get(), ammo = keys::GunAmmo1.get();
     engine::Component* screen = UpgradeScreen(gameObject());
-    // Opens a part's page and browses past the owned levels to the next one to buy.
-    auto open = [&](const char* opener, int owned) {
-      if (screen) {
-        const engine::Value guns = late::Field(screen, "Guns");
-        if (const engine::Value::List* list = guns.list(); list && !list->empty())
-          if (auto* first = dynamic_cast<engine::GameObject*>(list->front().object())) first->SetActive(true);
-      }
-      late::CallOp(screen, opener);
-      for (int i = 0; i <= owned; ++i) late::CallOp(screen, "Right");
-    };
-    if ((scope == 0 && lc > 0) || (scope == 1 && lc > 9) || (scope == 2 && lc > 17)) open("ScopeOpen", scope);
-    if ((magazine == 0 && lc > 1) || (magazine == 1 && lc > 11) || (magazine == 2 && lc >= 20))
-      open("MagazineOpen", magazine);
-    if ((muzzle == 0 && lc > 2) || (muzzle == 1 && lc > 13) || (muzzle == 2 && lc > 21)) open("MuzzleOpen", muzzle);
-    if ((ammo == 0 && lc > 3) || (ammo == 1 && lc > 15) || (ammo == 2 && lc > 23)) open("AmmoOpen", ammo);
+    for (const UpgradeStep& step : UpgradeSteps()) {
+      // The screen's first gun model, on the page of the part.
+      const engine::Value guns = late::Field(screen, "Guns");
+      if (const engine::Value::List* list = guns.list(); list && !list->empty())
+        if (auto* first = dynamic_cast<engine::GameObject*>(list->front().object())) first->SetActive(true);
+      late::CallOp(screen, step.opener);
+      for (int i = 0; i < step.presses; ++i) late::CallOp(screen, "Right");
+    }
   } catch (const std::exception& e) {
     engine::LogError(std::string("level selection upgrade: ") + e.what());
   }

@@ -67,6 +67,15 @@ class MyLevelSelection : public engine::Behaviour {
   // The recommendation's upgrade button: opens the upgrade screen on the recommended parts.
   void GoToUpgrade();
 
+  // One page of the upgrade screen to open, and how often to browse right on it.
+  struct UpgradeStep {
+    std::string opener;
+    int presses = 0;
+    bool operator==(const UpgradeStep&) const = default;
+  };
+  // The upgrade jump for the saved progress: every rule of the ladder that holds, in order.
+  static std::vector<UpgradeStep> UpgradeSteps();
+
   // Any rifle better than the starter equipped or owned: no recommendation panel, no back lock.
   static bool OwnsBetterRifle();
   // Local Y of the list content for a "level_complete".

@@ -12,10 +12,12 @@
 #include "engine/core/transform.h"
 #include "engine/data/content.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/core/prefs_keys.h"
 #include "game/core_test_scene.h"
+#include "game/effects/mission_texts.h"
 #include "game/effects/typewriter.h"
 #include "game/menus/level_selection.h"
 
@@ -115,6 +117,51 @@ TEST_F(MenusLevelsContent, AMissionButtonChoosesItsMissionAndBriefing) {
   EXPECT_FALSE(sel->LevelButtonsToBeAnimate[20]->activeSelf());
   EXPECT_EQ(sel->MissionDes->GetComponent<game::AnimatedText>()->stringIndex, 12);
   EXPECT_EQ(GameObject::FindWithTag("mission_text")->GetComponent<Text>()->text, "MISSION  13");
+}
+
+// Every text of the level screens fits its box at the reference resolution, and every box sits
+// inside its parent; the briefing box holds the longest briefing and the recommendation box each
+// recommendation.
+TEST_F(MenusLevelsContent, TextsFitTheirFrames) {
+  keys::gun.set(3);
+  MyLevelSelection* sel = Open();
+  ASSERT_NE(sel, nullptr);
+  auto fits = [](const Text* t, const std::string& what) {
+    const Rect box = t->rectTransform()->rect();
+    float height = 0;
+    for (const TextLine& line : t->Layout()) {
+      EXPECT_LE(line.width, box.width + 0.5f) << what;
+      height += line.height * t->lineSpacing;
+    }
+    EXPECT_LE(height, box.height + 0.5f) << what << ": " << t->text;
+  };
+  std::vector<Text*> texts;
+  for (GameObject* root : {sel->LoadingPanel.get(), GameObject::Find("MenuCanvas/LevelSelection")}) {
+    ASSERT_NE(root, nullptr);
+    for (Text* t : root->GetComponentsInChildren<Text>(true)) texts.push_back(t);
+    for (RectTransform* r : root->GetComponentsInChildren<RectTransform>(true)) {
+      Transform* parent = r->transform()->parent();
+      RectTransform* pr = parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+      if (!pr || r->gameObject() == root || r->GetComponentInParent<ScrollRect>() ||
+          r->gameObject()->name() == "ScrollBarOfLevel")
+        continue;
+      EXPECT_TRUE(Inside(pr->screenRect(), r->screenRect())) << r->gameObject()->name() << " leaves " << parent->gameObject()->name();
+    }
+  }
+  for (Text* t : texts) fits(t, t->gameObject()->name());
+
+  Text* briefing = sel->MissionDes->GetComponent<Text>();
+  for (const std::string& b : game::PlainBriefings()) {
+    briefing->text = b;
+    fits(briefing, "briefing");
+  }
+  const char* recs[] = {"It is recommend to upgrade your gun's  Scope", "It is recommend to upgrade your gun's  Magazine",
+                        "It is recommend to upgrade your gun's  Muzzle to increase the Range",
+                        "It is recommend to upgrade your gun's  Ammo to increase the Damage"};
+  for (const char* r : recs) {
+    sel->RecText->text = r;
+    fits(sel->RecText.get(), "recommendation");
+  }
 }
 
 }  // namespace

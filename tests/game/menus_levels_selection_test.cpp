@@ -236,6 +236,44 @@ TEST_F(MenusLevels, FirstUpgradeTutorialLocksTheBackButtonOnce) {
   EXPECT_FALSE(sel_->RecommendationPanel->activeSelf());
 }
 
+// The upgrade jump: every rule that holds, in order, browsing past the owned levels; the scope
+// rule at level 0 ignores the tutorial flag and ammunition has a third rule.
+TEST_F(MenusLevels, UpgradeJumpOpensEveryRecommendedPage) {
+  using Steps = std::vector<MyLevelSelection::UpgradeStep>;
+  struct Case {
+    int complete, tutorial, gun, scope, magazine, muzzle, ammo;
+    Steps steps;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, 0, {}},
+      {1, 1, 0, 0, 0, 0, 0, {{"ScopeOpen", 1}}},
+      {5, 1, 0, 0, 0, 0, 0, {{"ScopeOpen", 1}, {"MagazineOpen", 1}, {"MuzzleOpen", 1}, {"AmmoOpen", 1}}},
+      {24, 1, 0, 2, 2, 2, 2, {{"ScopeOpen", 3}, {"MagazineOpen", 3}, {"MuzzleOpen", 3}, {"AmmoOpen", 3}}},
+      {23, 1, 0, 3, 3, 3, 2, {}},
+      {14, 1, 0, 1, 1, 1, 1, {{"ScopeOpen", 2}, {"MagazineOpen", 2}, {"MuzzleOpen", 2}}},
+      {30, 1, 2, 0, 0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    keys::level_complete.set(c.complete);
+    keys::Upgrade_Tutorial.set(c.tutorial);
+    keys::gun.set(c.gun);
+    keys::GunScope1.set(c.scope);
+    keys::GunMagazine1.set(c.magazine);
+    keys::GunMuzzle1.set(c.muzzle);
+    keys::GunAmmo1.set(c.ammo);
+    const Steps got = MyLevelSelection::UpgradeSteps();
+    ASSERT_EQ(got.size(), c.steps.size()) << c.complete;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].opener, c.steps[i].opener) << c.complete;
+      EXPECT_EQ(got[i].presses, c.steps[i].presses) << c.complete << " " << got[i].opener;
+    }
+  }
+  // Without the upgrade screen in the scene the jump does nothing and breaks nothing.
+  Make();
+  Step();
+  sel_->GoToUpgrade();
+  Step();
+}
+
 TEST_F(MenusLevels, BackButtonLockEveryFrame) {
   struct Case {
     bool devalue, gunPanel;
