@@ -2,12 +2,14 @@
 // The menu scene's level selection on "MenuManager": 37 mission buttons unlocked in order, the
 // highlighted next mission and its reward, the starter rifle's upgrade recommendation, and the
 // loading bar into the gameplay scene. Also the level and gun screens' small helpers.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -38,6 +40,84 @@ class MyLevelSelection : public engine::Behaviour {
   static inline engine::Ref<MyLevelSelection> Instance;
   bool isloading = false;
   bool devalue = false;
+
+  static constexpr int kLevelCount = 37;
+  static constexpr float kFillPerSecond = 0.19f;
+  static constexpr float kLoadAt = 0.998f;
+  static constexpr float kInterAdDelay = 3.5f;
+  static constexpr int kGameplayScene = 2;
+
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Scrolls the list to the page of the highest unlocked level.
+  void SetScrollBarFunc();
+  // A mission button: n is the mission's 1-based number.
+  void set_level_number(int n);
+  // Moves the highlight to mission a (1-based).
+  void LevelAnimate(int a);
+  // The play button: the briefing's level, then the loading bar.
+  void gameplay();
+  void GoToGamePlay();
+  void WaitforAd();
+  void ShowInterAd2();
+  void RecClose();
+  // The recommendation's upgrade button: opens the upgrade screen on the recommended parts.
+  void GoToUpgrade();
+
+  // One page of the upgrade screen to open, and how often to browse right on it.
+  struct UpgradeStep {
+    std::string opener;
+    int presses = 0;
+    bool operator==(const UpgradeStep&) const = default;
+  };
+  // The upgrade jump for the saved progress: every rule of the ladder that holds, in order.
+  static std::vector<UpgradeStep> UpgradeSteps();
+
+  // Any rifle better than the starter equipped or owned: no recommendation panel, no back lock.
+  static bool OwnsBetterRifle();
+  // Local Y of the list content for a "level_complete".
+  static float ScrollYFor(int levelComplete);
+
+  static void Describe(engine::TypeBuilder<MyLevelSelection>& t);
+
+ private:
+  enum class Part { Scope, Magazine, Muzzle, Ammo };
+  void Recommend(Part part);
+  void ShowOnlyHighlight(int index);
+  void Unlock(int levelComplete);
+  void Recommendations(int levelComplete);
+
+  float fill_ = 0;  // mirrors the bar, so the loader runs without one
+  std::shared_ptr<engine::AsyncOperation> load_;
+};
+
+// On the level screen: once a better rifle is owned, the recommendation closes and the back
+// button is released shortly after the screen opens.
+class LevelSelcManager : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Button> BackBack;
+
+  static constexpr float kDelay = 0.03f;
+
+  void OnEnable() override;
+  void RecFalse();
+
+  static void Describe(engine::TypeBuilder<LevelSelcManager>& t);
+};
+
+// Highlights on the gun screens: the equipped rifle's tile when shown, the chosen spec on a tap.
+class SelectionSpriteScript : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> SelectedSprite;
+  std::vector<engine::Ref<engine::GameObject>> SelectedSpecSprite;
+
+  void OnEnable() override;
+  void SelectedSpriteMethod(int value);
+
+  static void Describe(engine::TypeBuilder<SelectionSpriteScript>& t);
 };
 
 }  // namespace game
