@@ -19,7 +19,7 @@ from menu_ui import *  # noqa: F401,F403  (node, panel, box, label, button, slid
 MM = "MenuManager:MainMenu"
 GOLD = "#f2c230ff"
 DARK = "#101820f0"
-LEVELS = C + "LevelSelection"  # made by level_selection_panels()
+LEVEL_PANEL = C + "LevelSelection"  # made by level_selection_panels()
 
 
 def mm(method, arg=None):
@@ -243,9 +243,7 @@ def main_menu_component():
         "TutorialBg": M + "TutorialBg", "TutorialBg_Levels": G + "TutorialBg_Levels", "Arrowanim": M + "Arrowanim",
         "Arrowtutorial": M + "Arrowtutorial", "Ltopbar": T + "Ltopbar", "Guntutorial": G + "Guntutorial",
         "gunupgradebtn": G + "gunupgradebtn", "gunarrows": G + "gunarrows"}
-    # Wired once the level selection's generator makes its panel (a missing path fails the load).
-    if any(p.get("name") == "LevelSelection" for p in level_selection_panels()):
-        fields["LevelSelection"] = LEVELS
+    fields["LevelSelection"] = LEVEL_PANEL
     return {"type": "MainMenu", "fields": fields}
 
 

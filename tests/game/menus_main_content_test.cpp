@@ -62,7 +62,9 @@ TEST_F(MenusMainContent, EveryFieldOfTheMenuIsWired) {
   ASSERT_NE(m, nullptr);
   for (const FieldInfo& f : TypeOf<MainMenu>()->fields) {
     const Value v = f.get(m);
-    if (v.isObject() || std::holds_alternative<std::monostate>(v.v)) EXPECT_FALSE(v.isNull()) << f.name;
+    if (v.isObject() || std::holds_alternative<std::monostate>(v.v)) {
+      EXPECT_FALSE(v.isNull()) << f.name;
+    }
   }
   GameObject* click = m->ClickSound.get();
   EXPECT_FALSE(click->activeSelf());

@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
+#include "engine/data/content.h"
 #include "engine/platform/settings.h"
 #include "engine/ui/selectable.h"
 #include "game/core/pause_menu.h"
@@ -215,6 +216,13 @@ TEST_F(MenusOlderSoldier, MissionNumbersOutsideTheFiftyAreRefused) {
 }
 
 TEST_F(MenusOlderSoldier, StoreButtonsOpenTheSettingsLinksAndQuitEndsTheApp) {
+  // The links are deployment settings of the game's content.
+  const std::filesystem::path saved = Content::Root();
+  Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
+  struct Restore {
+    std::filesystem::path root;
+    ~Restore() { Content::SetRoot(root); }
+  } restore{saved};
   game::levelSelection* s = Make();
   Frames(1);
   s->RateUs();
