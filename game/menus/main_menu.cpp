@@ -225,7 +225,8 @@ void MainMenu::BackNormalPose() {
 
   engine::Component* catalogue = late::StaticInstance("GunSelection", "instance");
   if (!catalogue) catalogue = late::ComponentOf(GunSelection1.get(), "GunSelection");
-  if (const engine::Value::List* models = late::Field(catalogue, "Guns").list()) {
+  const engine::Value guns = late::Field(catalogue, "Guns");
+  if (const engine::Value::List* models = guns.list()) {
     for (size_t i = 0; i < models->size() && i < 4; ++i) {
       engine::Object* o = (*models)[i].object();
       auto* model = dynamic_cast<engine::GameObject*>(o);
