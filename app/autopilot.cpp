@@ -1,12 +1,11 @@
 #include "app/autopilot.h"
 
-#include <chrono>
 #include <ostream>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/aim.h"
+#include "app/frame_step.h"
 #include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
@@ -22,6 +21,9 @@
 #include "game/core/game_stat.h"
 #include "game/core/tutorial.h"
 #include "game/core/enemy_counter.h"
+#include "game/core/show.h"
+#include "game/menus/level_selection.h"
+#include "game/menus/main_menu.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/level_loading.h"
 #include "kit/touch/touch_input.h"
@@ -29,8 +31,6 @@
 namespace sniper {
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 class Pilot {
  public:
@@ -41,18 +41,121 @@ class Pilot {
   }
 
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Frame(kFrame);
+    for (int i = 0; i < n; ++i) HeadlessStep();
   }
   void Seconds(double s) { Frames(int(s * 60.0 + 0.5)); }
 
-  // Runs frames until `done` holds, for at most `seconds` of real time.
+  // Runs frames until `done` holds, for at most `seconds` of frames.
   template <class F>
   bool Until(F done, double seconds) {
     for (int i = 0; i < int(seconds * 60.0); ++i) {
       if (done()) return true;
-      engine::Frame(kFrame);
+      HeadlessStep();
     }
     return done();
+  }
+
+  static bool InScene(const char* name) { return engine::SceneManager::GetActiveScene()->name() == name; }
+
+  // Taps a UI element as a finger would, once it takes taps (for at most `seconds`).
+  bool TapWhenReady(engine::GameObject* go, const std::string& what, double seconds = 5) {
+    engine::Ref<engine::GameObject> target(go);
+    if (!Until([&] { return target && engine::EventSystem::TapProblem(target.get()).empty(); }, seconds)) {
+      Say("cannot tap " + what + ": " + (target ? engine::EventSystem::TapProblem(target.get()) : "it is not there"));
+      return false;
+    }
+    Say("tap " + what);
+    engine::EventSystem::Tap(target.get());
+    Frames(1);
+    return true;
+  }
+  bool TapWhenReady(const char* path, const std::string& what, double seconds = 5) {
+    return TapWhenReady(engine::GameObject::Find(path), what, seconds);
+  }
+
+  static game::MainMenu* menu() { return game::MainMenu::Instance.get(); }
+  static game::MyLevelSelection* levels() { return game::MyLevelSelection::Instance.get(); }
+  static bool MenuUp() {
+    return InScene("Menu Scene") && menu() && (game::Showing(menu()->MainPanel) || game::Showing(menu()->LevelSelection));
+  }
+
+  // Launches the game: the start-up scene, then the main menu (and its welcome gift on a first
+  // launch).
+  bool Launch() {
+    Say("launch");
+    try {
+      engine::SceneManager::LoadSceneNow(0);
+    } catch (const std::exception& e) {
+      Say(std::string("the start-up scene could not be loaded: ") + e.what());
+      return false;
+    }
+    if (!Until(MenuUp, 30)) {
+      Say("the main menu did not come up");
+      return false;
+    }
+    Say("the main menu, " + std::to_string(engine::PlayerPrefs::GetInt("coins", 0)) + " coins");
+    if (game::Showing(menu()->RewardPanel)) {
+      if (!TapWhenReady("MenuCanvas/RewardPanel/Frame/Collect", "the welcome gift")) return false;
+      Until([] { return !game::Showing(menu()->RewardPanel); }, 3);
+      Say("the gift paid: " + std::to_string(engine::PlayerPrefs::GetInt("coins", 0)) + " coins");
+    }
+    return true;
+  }
+
+  // From the main menu through the rifle screen to the level selection.
+  bool OpenLevelSelection() {
+    if (game::Showing(menu()->LevelSelection)) return true;
+    return TapWhenReady("MenuCanvas/MainPanel/Play", "Play") &&
+           TapWhenReady("MenuCanvas/GunSelection1/Continue", "Continue") &&
+           Until([] { return levels() && game::Showing(menu()->LevelSelection); }, 3);
+  }
+
+  // Which levels the level selection opens, and which it highlights.
+  void SayLevelSelection() {
+    game::MyLevelSelection* l = levels();
+    int open = 0, lit = -1;
+    for (size_t i = 0; i < l->Levels.size(); ++i) {
+      auto* b = l->Levels[i] ? l->Levels[i]->GetComponent<engine::Button>() : nullptr;
+      if (b && b->interactable()) open = int(i);
+      if (i < l->LevelButtonsToBeAnimate.size() && game::Showing(l->LevelButtonsToBeAnimate[i])) lit = int(i);
+    }
+    Say("the level selection: levels 0 to " + std::to_string(open) + " open, level " + std::to_string(lit) +
+        " highlighted");
+  }
+
+  // Picks the mission on the level selection and presses play; false when it cannot.
+  bool StartFromLevelSelection(int level) {
+    game::MyLevelSelection* l = levels();
+    if (size_t(level) >= l->Levels.size() || !l->Levels[size_t(level)]) return false;
+    engine::Ref<engine::GameObject> button = l->Levels[size_t(level)];
+    // Scroll the list until the button shows, as the wheel over the list does.
+    engine::GameObject* list = engine::GameObject::Find("MenuCanvas/LevelSelection/LevelFrame");
+    for (int i = 0; i < 40 && !engine::EventSystem::TapProblem(button.get()).empty() && list; ++i) {
+      if (auto at = engine::EventSystem::ScreenCenter(list)) engine::EventSystem::ScrollAt(*at, {0, -1});
+      Frames(1);
+    }
+    if (!TapWhenReady(button.get(), "mission " + std::to_string(level + 1))) return false;
+    if (!TapWhenReady("MenuCanvas/LevelSelection/Play", "play")) return false;
+    if (!Until([] { return InScene("Gameplay"); }, 20)) {
+      Say("the gameplay scene did not load");
+      return false;
+    }
+    return true;
+  }
+
+  // Opens a mission the level selection keeps locked, as the scenario runner's level command
+  // does.
+  bool OpenDirectly(int level) {
+    engine::PlayerPrefs::SetInt("level_num", level);
+    engine::PlayerPrefs::SetInt("level_num1", level);
+    try {
+      KeepStartUpObjects();
+      engine::SceneManager::LoadSceneNow(2);
+    } catch (const std::exception& e) {
+      Say(std::string("the gameplay scene could not be loaded: ") + e.what());
+      return false;
+    }
+    return true;
   }
 
   static bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
@@ -111,14 +214,15 @@ class Pilot {
   }
 
   int Play(int level) {
+    if (!Launch() || !OpenLevelSelection()) return 1;
+    SayLevelSelection();
     Say("playing level " + std::to_string(level) + " (mission " + std::to_string(level + 1) + ")");
-    engine::PlayerPrefs::SetInt("level_num", level);
-    engine::PlayerPrefs::SetInt("level_num1", level);
-    try {
-      KeepStartUpObjects();
-      engine::SceneManager::LoadSceneNow(2);
-    } catch (const std::exception& e) {
-      Say(std::string("the gameplay scene could not be loaded: ") + e.what());
+    const int open = engine::PlayerPrefs::GetInt("level_complete", 0);
+    if (level > open) {
+      Say("level " + std::to_string(level) + " is locked (levels 0 to " + std::to_string(open) +
+          " are open): opening it directly");
+      if (!OpenDirectly(level)) return 1;
+    } else if (!StartFromLevelSelection(level)) {
       return 1;
     }
     ThroughTheIntro();
@@ -172,19 +276,16 @@ class Pilot {
     engine::Ref<engine::GameObject> next(engine::GameObject::Find("CanvasOfPanel/CompletePanel/Next"));
     Until([&] { return next && engine::EventSystem::TapProblem(next.get()).empty(); }, 10);
     std::string why;
-    if (next && engine::EventSystem::Tap(next.get(), &why)) {
-      Say("next");
-      // The menu loads in the background: frames go on until it is up, for at most 10 s of
-      // wall time.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (engine::SceneManager::GetActiveScene()->name() != "Menu Scene" && std::chrono::steady_clock::now() < until) {
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      Say("scene \"" + engine::SceneManager::GetActiveScene()->name() + "\"");
-    } else {
+    if (!next || !engine::EventSystem::Tap(next.get(), &why)) {
       Say("cannot press Next: " + (next ? why : std::string("no Next button")));
+      return 0;
     }
+    Say("next");
+    if (!Until([] { return MenuUp() && levels() && game::Showing(menu()->LevelSelection); }, 30)) {
+      Say("the level selection did not come up; scene \"" + engine::SceneManager::GetActiveScene()->name() + "\"");
+      return 0;
+    }
+    SayLevelSelection();
     return 0;
   }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The autopilot: plays one mission headless as a player would. It opens the level as the level
-// selection does, finds whom to shoot by the tags the rifle reacts to, turns the view onto them
-// through the look input, presses the on-screen fire button, waits out the bullet camera and the
-// result, and presses Next on the completion panel. The game's log prints as it goes.
+// The autopilot: launches the game headless and plays one mission as a player would. It boots
+// through the start-up scene, collects a first launch's welcome gift, goes from the main menu
+// through the rifle screen to the level selection, picks the mission and presses play (a mission
+// still locked there is opened directly, as the scenario runner's level command does). It finds
+// whom to shoot by the tags the rifle reacts to, turns the view onto them through the look input,
+// presses the on-screen fire button, waits out the bullet camera and the result, and presses Next
+// back to the level selection. The game's log prints as it goes.
 #include <filesystem>
 #include <iosfwd>
 #include <optional>

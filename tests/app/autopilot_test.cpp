@@ -24,14 +24,18 @@ class AutopilotTest : public ::testing::Test {
   }
 };
 
-// The first mission: one head shot, the bullet camera, the completion and Next.
-TEST_F(AutopilotTest, WinsTheFirstMissionWithTheBulletCamera) {
+// A first launch: the welcome gift, the menus to the first mission, one head shot, the bullet
+// camera, the completion and Next back to the level selection with the next mission open.
+TEST_F(AutopilotTest, LaunchesAndWinsTheFirstMissionThroughTheMenus) {
   std::ostringstream out;
   sniper::AutopilotOptions o;
   EXPECT_EQ(sniper::RunAutopilot(o, out), 0) << out.str();
   const std::string t = out.str();
-  const char* inOrder[] = {"aiming at Real Target (Head", "fire", "verdict 1", "the bullet camera follows the shot",
-                           "mission won: \"CONGRATS!\"", "next"};
+  const char* inOrder[] = {"launch", "the main menu, 0 coins", "the gift paid: 10000 coins", "tap Play", "tap Continue",
+                           "the level selection: levels 0 to 0 open, level 0 highlighted", "tap mission 1", "tap play",
+                           "aiming at Real Target (Head", "fire", "verdict 1", "the bullet camera follows the shot",
+                           "mission won: \"CONGRATS!\"", "next",
+                           "the level selection: levels 0 to 1 open, level 1 highlighted"};
   size_t at = 0;
   for (const char* line : inOrder) {
     at = t.find(line, at);
@@ -49,6 +53,7 @@ TEST_F(AutopilotTest, WinsTheCriminalPairAndPressesNext) {
   o.level = 8;
   EXPECT_EQ(sniper::RunAutopilot(o, out), 0) << out.str();
   const std::string t = out.str();
+  EXPECT_NE(t.find("level 8 is locked (levels 0 to 0 are open): opening it directly"), std::string::npos) << t;
   EXPECT_NE(t.find("aiming at Fat Criminal"), std::string::npos) << t;
   EXPECT_NE(t.find("Black Criminal is down"), std::string::npos) << t;
   EXPECT_NE(t.find("mission won: \"GOOD JOB!\""), std::string::npos) << t;
