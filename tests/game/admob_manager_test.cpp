@@ -23,6 +23,7 @@
 #include "game/core_test_scene.h"
 #include "kit/ads/mobile_ads.h"
 #include "kit/ads/simulation.h"
+#include "game/game_content.h"
 
 using namespace engine;
 using game::GoogleAdMobController;
@@ -39,12 +40,9 @@ class AdManagerTest : public coretest::MissionTest {
  protected:
   void SetUp() override {
     MissionTest::SetUp();
-    saved_ = Content::Root();
-    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
   }
   void TearDown() override {
     MissionTest::TearDown();
-    Content::SetRoot(saved_);
   }
   static void Step(int n = 1) {
     for (int i = 0; i < n; ++i) Frame(1.0 / 60);
@@ -74,7 +72,7 @@ class AdManagerTest : public coretest::MissionTest {
     return Launch();
   }
 
-  std::filesystem::path saved_;
+  gametest::GameContent content_;
 };
 
 TEST_F(AdManagerTest, PreloadHoldsEveryKindAndCountsTheLaunch) {

@@ -21,6 +21,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "kit/fps/rifle_holder.h"
+#include "game/game_content.h"
 
 using namespace engine;
 
@@ -30,13 +31,10 @@ class ContentHud : public ::testing::Test {
  protected:
   void SetUp() override {
     SetLogEcho(false);
-    saved_ = Content::Root();
     ResetAll();
-    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
   }
   void TearDown() override {
     ResetAll();
-    Content::SetRoot(saved_);
   }
   static GameObject* Spawn(std::string_view prefab) {
     GameObject* tpl = data::LoadPrefab(prefab);
@@ -44,7 +42,7 @@ class ContentHud : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path saved_;
+  gametest::GameContent content_;
 };
 
 // "Root/Child/#1/#0": the first segment names the root (a clone answers to its prefab's name),

@@ -23,6 +23,7 @@
 #include "kit/fps/damage_manager.h"
 #include "kit/spline/spline_follower.h"
 #include "kit/spline/spline_path.h"
+#include "game/game_content.h"
 
 using namespace engine;
 
@@ -101,10 +102,7 @@ const std::vector<LevelCase>& Cases() {
 
 class LevelTemplateTest : public coretest::CoreTest, public ::testing::WithParamInterface<LevelCase> {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
-  }
+  gametest::GameContent content_;
 
   // The level as the gameplay scene makes it: a clone of the template, one frame on.
   GameObject* Spawn() {

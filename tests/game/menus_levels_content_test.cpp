@@ -20,6 +20,7 @@
 #include "game/effects/mission_texts.h"
 #include "game/effects/typewriter.h"
 #include "game/menus/level_selection.h"
+#include "game/game_content.h"
 
 using namespace engine;
 using game::MyLevelSelection;
@@ -31,14 +32,11 @@ class MenusLevelsContent : public coretest::MissionTest {
  protected:
   void SetUp() override {
     MissionTest::SetUp();
-    saved_ = Content::Root();
-    const auto content = std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content";
-    Content::SetRoot(content);
+    const auto content = gametest::GameContentDir();
     SceneManager::LoadBuildList(content / "scenes" / "build.json");
   }
   void TearDown() override {
     MissionTest::TearDown();
-    Content::SetRoot(saved_);
   }
   MyLevelSelection* Open() {
     SceneManager::LoadSceneNow("Menu Scene");
@@ -49,7 +47,7 @@ class MenusLevelsContent : public coretest::MissionTest {
     Frame(1.0 / 60);
     return sel;
   }
-  std::filesystem::path saved_;
+  gametest::GameContent content_;
 };
 
 Rect ScreenRectOf(GameObject* g) { return g->GetComponent<RectTransform>()->screenRect(); }

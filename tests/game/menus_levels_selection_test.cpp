@@ -25,6 +25,7 @@
 #include "game/effects/typewriter.h"
 #include "game/menus/level_selection.h"
 #include "game/menus/main_menu.h"
+#include "game/game_content.h"
 
 using namespace engine;
 using game::MyLevelSelection;
@@ -417,14 +418,11 @@ class MenusLevelsAds : public MenusLevels {
  protected:
   void SetUp() override {
     MenusLevels::SetUp();
-    saved_ = Content::Root();
-    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
   }
   void TearDown() override {
     MenusLevels::TearDown();
-    Content::SetRoot(saved_);
   }
-  std::filesystem::path saved_;
+  gametest::GameContent content_;
 };
 
 TEST_F(MenusLevelsAds, WaitforAdShowsAReadyInterstitialLaterAndResetsTheCounter) {

@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/core_test_scene.h"
 #include "game/menus/main_menu.h"
+#include "game/game_content.h"
 
 using namespace engine;
 using game::MainMenu;
@@ -27,17 +28,14 @@ class MenusMainContent : public coretest::MissionTest {
  protected:
   void SetUp() override {
     MissionTest::SetUp();
-    saved_ = Content::Root();
-    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
     Screen::SetResolution(1280, 720);
     SceneManager::SetBuildList({{"Menu Scene", Content::Root() / "scenes" / "menu.json"}});
     SceneManager::LoadSceneNow("Menu Scene");
   }
   void TearDown() override {
     MissionTest::TearDown();
-    Content::SetRoot(saved_);
   }
-  std::filesystem::path saved_;
+  gametest::GameContent content_;
 };
 
 // The main menu's own panels (the level selection is another screen's).

@@ -23,6 +23,7 @@
 #include "game/menus/main_menu.h"
 #include "game/weapon/input.h"
 #include "kit/ads/simulation.h"
+#include "game/game_content.h"
 
 using namespace engine;
 using coretest::Frames;
@@ -35,12 +36,9 @@ class MenusMainMenu : public coretest::MissionTest {
  protected:
   void SetUp() override {
     MissionTest::SetUp();
-    saved_ = Content::Root();
-    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
   }
   void TearDown() override {
     MissionTest::TearDown();
-    Content::SetRoot(saved_);
   }
 
   // The controller with every panel hidden, as the scene has them; Start runs on the next frame.
@@ -105,7 +103,7 @@ class MenusMainMenu : public coretest::MissionTest {
   }
   static int Interstitials() { return LogCount("ShowInterstitialAd(0)"); }
 
-  std::filesystem::path saved_;
+  gametest::GameContent content_;
 };
 
 TEST_F(MenusMainMenu, FreshInstallShowsTheGiftAndTheTutorialOnceOnly) {

@@ -21,6 +21,7 @@
 #include "game/core/prefs_keys.h"
 #include "game/core_test_scene.h"
 #include "game/menus/older_screens.h"
+#include "game/game_content.h"
 
 using namespace engine;
 namespace keys = game::keys;
@@ -29,11 +30,11 @@ namespace {
 
 class MenusOlderContent : public coretest::MissionTest {
  protected:
+  gametest::GameContent content_;
+
   void SetUp() override {
     MissionTest::SetUp();
-    const auto content = std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content";
-    Content::SetRoot(content);
-    SceneManager::LoadBuildList(content / "scenes" / "build.json");
+    SceneManager::LoadBuildList(gametest::GameContentDir() / "scenes" / "build.json");
     Screen::SetResolution(1280, 720);
   }
 

@@ -20,6 +20,7 @@
 #include "game/core/prefs_keys.h"
 #include "game/core_test_scene.h"
 #include "game/menus/older_screens.h"
+#include "game/game_content.h"
 
 using namespace engine;
 using coretest::Frames;
@@ -217,12 +218,7 @@ TEST_F(MenusOlderSoldier, MissionNumbersOutsideTheFiftyAreRefused) {
 
 TEST_F(MenusOlderSoldier, StoreButtonsOpenTheSettingsLinksAndQuitEndsTheApp) {
   // The links are deployment settings of the game's content.
-  const std::filesystem::path saved = Content::Root();
-  Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
-  struct Restore {
-    std::filesystem::path root;
-    ~Restore() { Content::SetRoot(root); }
-  } restore{saved};
+  gametest::GameContent content;
   game::levelSelection* s = Make();
   Frames(1);
   s->RateUs();

@@ -16,6 +16,7 @@
 #include "game/core/pause_menu.h"
 #include "game/core_test_scene.h"
 #include "weapon_fixture.h"
+#include "game/game_content.h"
 
 using namespace engine;
 using coretest::Frames;
@@ -254,12 +255,7 @@ TEST_F(PauseMenuTest, RateUsCountSetsStarsButtonsAndText) {
 
 TEST_F(PauseMenuTest, RateAndYesRateOpenTheStorePage) {
   // The store link is a deployment setting of the game's content.
-  const std::filesystem::path saved = Content::Root();
-  Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
-  struct Restore {
-    std::filesystem::path root;
-    ~Restore() { Content::SetRoot(root); }
-  } restore{saved};
+  gametest::GameContent content;
   game::pause_game* pm = MakeMenu();
   Frames(1);
   const std::string opened = "OpenURL: " + Settings::GetString("links.store_page");

@@ -13,6 +13,7 @@
 #include "engine/data/scene_file.h"
 #include "engine/platform/settings.h"
 #include "game/core/results.h"
+#include "game/game_content.h"
 
 using namespace engine;
 
@@ -20,10 +21,7 @@ namespace {
 
 class ResultContent : public coretest::CoreTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    Content::SetRoot(std::filesystem::path(SNIPER_TEST_FIXTURES).parent_path().parent_path() / "content");
-  }
+  gametest::GameContent content_;
 };
 
 // A character is an innocent when its hit colliders carry "floor1".
