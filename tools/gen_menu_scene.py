@@ -106,13 +106,14 @@ def gun_upgradation_placeholder():
 def top_bar():
     T = C + "Top_Bar/"
     bar = node("Top_Bar", [image_c("#0b1118e6", "ui/tile", raycast=True)], [
-        button("Back", (-560, 0), (130, 64), "BACK", [mm("Back")], GREY, 26),
-        coin_box("CoinBox", (-340, 0), "TopBarScore"),
-        button("GetCoins", (-180, 0), (56, 56), "+", [mm("GetCoinsPlus")], GREEN, 36),
-        button("Top_BarButton", (340, 0), (180, 64), "UPGRADE", [], BLUE, 26),
-        button("shopbtn", (560, 0), (140, 64), "SHOP", [mm("OpenShop")], BLUE, 26, children=[
+        # Everything on the left half: a banner ad takes the right half of the top when it shows.
+        button("Back", (-575, 0), (110, 64), "BACK", [mm("Back")], GREY, 26),
+        coin_box("CoinBox", (-400, 0), "TopBarScore", size=(200, 60)),
+        button("GetCoins", (-262, 0), (56, 56), "+", [mm("GetCoinsPlus")], GREEN, 36),
+        button("Top_BarButton", (-170, 0), (120, 64), "UPGRADE", [], BLUE, 20),
+        arrow("Ltopbar", (-100, 0), active=False, size=(24, 24)),
+        button("shopbtn", (-45, 0), (80, 64), "SHOP", [mm("OpenShop")], BLUE, 20, children=[
             node("Shop1", [image_c("#ffd84050")], anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False)]),
-        arrow("Ltopbar", (460, 0), active=False, size=(44, 44)),
     ], anchor=(0, 1), anchor_max=(1, 1), size=(0, 90), pivot=(0.5, 1), pos=(0, 0), active=False)
     return layer(bar, 5)
 
