@@ -20,6 +20,8 @@ SNIPER_DEPS=(
   librecast-dev
   libsdl2-dev
   libepoxy-dev
+  libegl-mesa0
+  libgl1-mesa-dri
   libcurl4-openssl-dev
   libcpp-httplib-dev
   libstb-dev
