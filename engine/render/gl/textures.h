@@ -1,6 +1,7 @@
 #pragma once
 // GL textures of the content's sprites (engine/render/sprite.h), made on first use and kept until
-// the context goes. A missing sprite gives 0: draw untextured.
+// the context goes. A missing sprite gives 0: draw untextured. The picture is uploaded top row
+// first, so texture coordinate v = 0 is its top edge.
 #include <epoxy/gl.h>
 
 #include <string_view>
