@@ -146,11 +146,8 @@ class Pilot {
   // Opens a mission the level selection keeps locked, as the scenario runner's level command
   // does.
   bool OpenDirectly(int level) {
-    engine::PlayerPrefs::SetInt("level_num", level);
-    engine::PlayerPrefs::SetInt("level_num1", level);
     try {
-      KeepStartUpObjects();
-      engine::SceneManager::LoadSceneNow(2);
+      OpenLevelDirectly(level);
     } catch (const std::exception& e) {
       Say(std::string("the gameplay scene could not be loaded: ") + e.what());
       return false;

@@ -6,6 +6,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/data/content.h"
 #include "engine/data/scene_file.h"
+#include "engine/platform/prefs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,13 @@ void KeepStartUpObjects() {
     if (!name.empty() && engine::GameObject::Find(name)) continue;
     engine::DontDestroyOnLoad(engine::data::InstantiateFile(path));
   }
+}
+
+void OpenLevelDirectly(int level) {
+  engine::PlayerPrefs::SetInt("level_num", level);
+  engine::PlayerPrefs::SetInt("level_num1", level);
+  KeepStartUpObjects();
+  engine::SceneManager::LoadSceneNow(2);
 }
 
 }  // namespace sniper

@@ -15,4 +15,9 @@ void SetUpGame();
 // manager, the remote ad switch) when it is not there yet: for opening a mission without booting.
 void KeepStartUpObjects();
 
+// Opens the gameplay scene on a level number as the level selection's play does ("level_num" and
+// "level_num1", build index 2), with the start-up scene's kept objects there, without going
+// through the menus. Throws when the scene cannot be loaded.
+void OpenLevelDirectly(int level);
+
 }  // namespace sniper

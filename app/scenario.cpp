@@ -658,12 +658,8 @@ class Runner {
     }
     if (c.name == "level") {
       // As the level selection starts a mission, with what the start-up scene keeps alive.
-      const int level = std::get<int>(TokenValue(a[0]).v);
-      engine::PlayerPrefs::SetInt("level_num", level);
-      engine::PlayerPrefs::SetInt("level_num1", level);
       try {
-        KeepStartUpObjects();  // what a boot would have left alive
-        engine::SceneManager::LoadSceneNow(2);
+        OpenLevelDirectly(std::get<int>(TokenValue(a[0]).v));
       } catch (const std::exception& e) {
         return {1, std::string("the gameplay scene could not be loaded: ") + e.what()};
       }
