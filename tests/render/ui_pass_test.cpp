@@ -225,15 +225,21 @@ TEST_F(UIPass, BoldIsWiderThanRegularAndSizeTagsGrow) {
   EXPECT_GT(big.height, regular.height * 1.4f);
 }
 
-TEST_F(UIPass, OneDrawCallForManyQuadsOfOneTexture) {
+TEST_F(UIPass, DrawCallsOnlyForANewTextureOrClip) {
   for (int i = 0; i < 50; ++i) Box({float(i * 3 - 75), 0}, {2, 40}, {1, 1, 1, 1});
   Draw("ui_batch");
   EXPECT_EQ(gl::LastUIPassStats().items, 50);
   EXPECT_EQ(gl::LastUIPassStats().drawCalls, 1);
-  // A text between images of one texture, and a mask's clip, each start a new call.
+  // Texts and sprites share the atlas with untextured images; a mask's clip starts a new call,
+  // and so does leaving it.
   Label("abc", {0, 0}, {50, 30});
-  Image* last = Box({0, 30}, {10, 10}, {1, 1, 1, 1});
-  last->gameObject()->AddComponent<Mask>();
+  MakeWith<Image>(canvas_, "Round", {40, 0}, {20, 20})->sprite = "ui/rounded";
+  Box({60, 0}, {10, 10}, {1, 1, 1, 1});
+  Draw("ui_batch_text");
+  EXPECT_EQ(gl::LastUIPassStats().drawCalls, 1);
+  Image* masked = Box({0, 30}, {10, 10}, {1, 1, 1, 1});
+  masked->gameObject()->AddComponent<Mask>();
+  MakeWith<Image>(canvas_, "Scope", {-40, 0}, {20, 20})->sprite = "ui/scope";
   Draw("ui_batch_mixed");
   EXPECT_EQ(gl::LastUIPassStats().drawCalls, 3);
 }

@@ -26,6 +26,7 @@ class UIBatch {
   // (0 for untextured).
   void SetClip(const Rect& clip);
   void SetTexture(GLuint texture);
+  GLuint texture() const { return texture_; }
   // Corners in order around the quad; uv per corner.
   void Quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c);
   void Triangle(const Vec2 (&p)[3], const Vec2 (&uv)[3], const Color& c);

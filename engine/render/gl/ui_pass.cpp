@@ -7,9 +7,8 @@
 #include "engine/core/gameobject.h"
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame.h"
-#include "engine/render/gl/textures.h"
+#include "engine/render/gl/ui_atlas.h"
 #include "engine/render/gl/ui_batch.h"
-#include "engine/render/gl/ui_glyphs.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
@@ -32,15 +31,16 @@ UIPassStats stats;
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Texture coordinates of a point of `r`: u across, v = 0 at the top edge.
-Vec2 UvOf(const Rect& r, Vec2 p) {
-  return {r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? 1 - (p.y - r.y) / r.height : 0};
+// Texture coordinates of a point of `r` showing the region `t` (whose v0 is its top edge).
+Vec2 UvOf(const Rect& r, Vec2 p, const AtlasRegion& t) {
+  float fx = r.width > 0 ? (p.x - r.x) / r.width : 0, fy = r.height > 0 ? (p.y - r.y) / r.height : 0;
+  return {t.u0 + (t.u1 - t.u0) * fx, t.v1 + (t.v0 - t.v1) * fy};
 }
 
-void RectQuad(UIBatch& b, const Rect& shown, const Rect& full, const Color& c) {
+void RectQuad(UIBatch& b, const Rect& shown, const Rect& full, const AtlasRegion& t, const Color& c) {
   Vec2 p[4] = {{shown.x, shown.y}, {shown.x + shown.width, shown.y},
                {shown.x + shown.width, shown.y + shown.height}, {shown.x, shown.y + shown.height}};
-  Vec2 uv[4] = {UvOf(full, p[0]), UvOf(full, p[1]), UvOf(full, p[2]), UvOf(full, p[3])};
+  Vec2 uv[4] = {UvOf(full, p[0], t), UvOf(full, p[1], t), UvOf(full, p[2], t), UvOf(full, p[3], t)};
   b.Quad(p, uv, c);
 }
 
@@ -60,7 +60,7 @@ Vec2 RayExit(const Rect& r, Vec2 c, float deg) {
 }
 
 // The shown sector of a radially filled rectangle as a fan about its centre point.
-void RadialFill(UIBatch& b, const Image& img, const Rect& r, const Color& c) {
+void RadialFill(UIBatch& b, const Image& img, const Rect& r, const AtlasRegion& t, const Color& c) {
   float amount = img.fillAmount();
   int origin = img.fillOrigin & 3;
   Vec2 centre;
@@ -114,7 +114,7 @@ void RadialFill(UIBatch& b, const Image& img, const Rect& r, const Color& c) {
   for (size_t i = 1; i < angles.size(); ++i) {
     Vec2 next = RayExit(r, centre, angles[i]);
     Vec2 p[3] = {centre, prev, next};
-    Vec2 uv[3] = {UvOf(r, centre), UvOf(r, prev), UvOf(r, next)};
+    Vec2 uv[3] = {UvOf(r, centre, t), UvOf(r, prev, t), UvOf(r, next, t)};
     b.Triangle(p, uv, c);
     prev = next;
   }
@@ -123,9 +123,11 @@ void RadialFill(UIBatch& b, const Image& img, const Rect& r, const Color& c) {
 // ---- images ----
 
 void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
-  GLuint tex = SpriteTexture(img.sprite);
-  b.SetTexture(tex);
-  if (img.preserveAspect && tex && (img.type == ImageType::Simple || img.type == ImageType::Filled)) {
+  AtlasRegion tex = SpriteRegion(img.sprite);
+  bool textured = tex.texture != 0;
+  if (!textured) tex = WhiteRegion(b.texture());
+  b.SetTexture(tex.texture);
+  if (img.preserveAspect && textured && (img.type == ImageType::Simple || img.type == ImageType::Filled)) {
     if (auto s = Sprite::Find(img.sprite); s && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
       // The largest rectangle of the sprite's shape that fits, about the rectangle's pivot.
       float aspect = float(s->width) / float(s->height);
@@ -138,7 +140,7 @@ void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
     }
   }
   if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
-    RectQuad(b, r, r, c);
+    RectQuad(b, r, r, tex, c);
     return;
   }
   if (img.fillAmount() <= 0) return;
@@ -146,16 +148,16 @@ void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
   switch (img.fillMethod) {
     case FillMethod::Horizontal: {
       float w = r.width * f;
-      RectQuad(b, {img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height}, r, c);
+      RectQuad(b, {img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height}, r, tex, c);
       break;
     }
     case FillMethod::Vertical: {
       float h = r.height * f;
-      RectQuad(b, {r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h}, r, c);
+      RectQuad(b, {r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h}, r, tex, c);
       break;
     }
     default:
-      RadialFill(b, img, r, c);
+      RadialFill(b, img, r, tex, c);
   }
 }
 
@@ -197,7 +199,7 @@ void DrawText(UIBatch& b, const Text& t, const Rect& r, Vec2 offset, const Color
         bool space = IsSpace(cp);
         if (prev && space == prevSpace) pen += f->Kerning(prev, cp, size) * sc.x;
         const AtlasGlyph& g = Glyph(*f, px, cp);
-        if (g.texture) {
+        if (g.region.texture) {
           float x0 = std::round(pen) + float(g.x0) * k;
           float y0 = std::round(baseline) - float(g.y0) * k;  // top edge
           float x1 = x0 + float(g.width) * k, y1 = y0 - float(g.height) * k;
@@ -207,8 +209,9 @@ void DrawText(UIBatch& b, const Text& t, const Rect& r, Vec2 offset, const Color
             slantBottom = (y1 - baseline) * kItalicSlant;
           }
           Vec2 p[4] = {{x0 + slantBottom, y1}, {x1 + slantBottom, y1}, {x1 + slantTop, y0}, {x0 + slantTop, y0}};
-          Vec2 uv[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0}};
-          b.SetTexture(g.texture);
+          const AtlasRegion& t = g.region;
+          Vec2 uv[4] = {{t.u0, t.v1}, {t.u1, t.v1}, {t.u1, t.v0}, {t.u0, t.v0}};
+          b.SetTexture(t.texture);
           b.Quad(p, uv, c);
         }
         pen += f->Advance(cp, size) * sc.x;
