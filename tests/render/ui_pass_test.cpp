@@ -213,10 +213,22 @@ TEST_F(UIPass, ARichTextColourTagDrawsThatColourAndNotTheTag) {
 TEST_F(UIPass, BoldIsWiderThanRegularAndSizeTagsGrow) {
   Text* t = Label("Wide words", {0, 0}, {190, 60});
   t->alignment = TextAnchor::MiddleLeft;
-  Rect regular = Draw("ui_regular").LitBounds();
+  Pixels regularPx = Draw("ui_regular");
+  Rect regular = regularPx.LitBounds();
   t->fontStyle = FontStyle::Bold;
   Rect bold = Draw("ui_bold").LitBounds();
   EXPECT_GT(bold.width, regular.width + 3);
+  // Italic leans: the same letters, their tops further right.
+  t->fontStyle = FontStyle::Italic;
+  Pixels italicPx = Draw("ui_italic");
+  EXPECT_EQ(italicPx.LitBounds().height, regular.height);
+  auto leftmostInTopRow = [&](const Pixels& px) {
+    int top = int(regular.y + regular.height) - 2;
+    for (int x = 0; x < W; ++x)
+      if (px.lit(x, top)) return x;
+    return W;
+  };
+  EXPECT_GT(leftmostInTopRow(italicPx), leftmostInTopRow(regularPx) + 1);
   t->fontStyle = FontStyle::Normal;
   t->text = "<b>Wide words</b>";
   EXPECT_EQ(Draw("ui_bold_tag").LitBounds().width, bold.width);
@@ -254,6 +266,17 @@ TEST_F(UIPass, AnOutlineDrawsBeneathInItsColour) {
   EXPECT_TRUE(Is(px.at(78, 50), 255, 0, 0));
   EXPECT_TRUE(Is(px.at(121, 61), 255, 0, 0));
   EXPECT_EQ(px.LitBounds(), (Rect{77, 37, 46, 26}));
+}
+
+TEST_F(UIPass, ANewContextDrawsTheSameAfterTheOldOneIsGone) {
+  Label("Again", {0, 0}, {180, 40});
+  MakeWith<Image>(canvas_, "Round", {60, 0}, {30, 30})->sprite = "ui/circle";
+  Pixels first = Draw("ui_context_first");
+  gl::Context::Destroy();
+  uidraw::OpenTarget(W, H);
+  Pixels second = Draw("ui_context_second");
+  EXPECT_GT(first.LitCount(), 100);
+  EXPECT_EQ(first.rgba, second.rgba);
 }
 
 TEST_F(UIPass, ADisabledGraphicOrCanvasDrawsNothing) {
