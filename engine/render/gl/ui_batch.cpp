@@ -120,7 +120,7 @@ UIBatch::Run& UIBatch::Current() {
 }
 
 void UIBatch::Quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
-  if (clip_[2] <= 0 || clip_[3] <= 0 || c.a <= 0) return;
+  if (clip_[2] <= 0 || clip_[3] <= 0 || Byte(c.a) == 0) return;
   Run& run = Current();
   UIVertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, uv[i].x, uv[i].y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
@@ -129,7 +129,7 @@ void UIBatch::Quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
 }
 
 void UIBatch::Triangle(const Vec2 (&p)[3], const Vec2 (&uv)[3], const Color& c) {
-  if (clip_[2] <= 0 || clip_[3] <= 0 || c.a <= 0) return;
+  if (clip_[2] <= 0 || clip_[3] <= 0 || Byte(c.a) == 0) return;
   Run& run = Current();
   for (int i = 0; i < 3; ++i)
     vertices_.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});

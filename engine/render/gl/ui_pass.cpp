@@ -252,9 +252,13 @@ void DrawUI() {
     GameObject* go = g->gameObject();
     if (Mask* m = go->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
     if (item.clip.width <= 0 || item.clip.height <= 0) continue;
+    Outline* o = go->GetComponent<Outline>();
+    if (o && !o->enabled()) o = nullptr;
+    // Scrolled out of its mask: nothing of an image shows (a text's letters may reach past its box).
+    if (!o && !item.rect.Overlaps(item.clip) && dynamic_cast<Image*>(g)) continue;
     b.SetClip(item.clip);
     // An outline is the graphic in the effect's colour at the four diagonal offsets, beneath it.
-    if (Outline* o = go->GetComponent<Outline>(); o && o->enabled()) {
+    if (o) {
       Color oc = o->effectColor;
       if (o->useGraphicAlpha) oc.a *= g->drawColor().a;
       Vec2 sc = g->rectTransform() ? g->rectTransform()->screenScale() : Vec2{1, 1};
