@@ -279,6 +279,17 @@ TEST_F(UIPass, ANewContextDrawsTheSameAfterTheOldOneIsGone) {
   EXPECT_EQ(first.rgba, second.rgba);
 }
 
+TEST_F(UIPass, ATargetOfAnotherSizeShowsTheScreenScaled) {
+  Image* frame = Box({0, 0}, {40, 20}, {1, 0, 0, 1});
+  frame->gameObject()->AddComponent<Mask>();
+  Box({30, 0}, {40, 20}, {0, 0, 1, 1}, frame->gameObject());  // clipped at the frame's right edge
+  gl::FrameTarget::UseOffscreen(W * 2, H * 2);
+  Pixels px = Draw("ui_target_double");
+  EXPECT_EQ(px.LitBounds(), (Rect{160, 80, 80, 40}));
+  EXPECT_TRUE(Is(px.at(170, 100), 255, 0, 0));
+  EXPECT_TRUE(Is(px.at(230, 100), 0, 0, 255));
+}
+
 TEST_F(UIPass, ADisabledGraphicOrCanvasDrawsNothing) {
   Image* img = Box({0, 0}, {40, 20}, {1, 1, 1, 1});
   img->set_enabled(false);

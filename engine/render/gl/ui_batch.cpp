@@ -88,23 +88,27 @@ uint8_t Byte(float f) { return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 2
 
 }  // namespace
 
-void UIBatch::Begin(int width, int height) {
+void UIBatch::Begin(int width, int height, int targetWidth, int targetHeight) {
+  targetWidth_ = targetWidth;
+  targetHeight_ = targetHeight;
   vertices_.clear();
   runs_.clear();
   width_ = width;
   height_ = height;
   texture_ = 0;
   clip_[0] = clip_[1] = 0;
-  clip_[2] = width;
-  clip_[3] = height;
+  clip_[2] = targetWidth;
+  clip_[3] = targetHeight;
 }
 
 void UIBatch::SetClip(const Rect& clip) {
-  // Whole pixels whose centres lie inside the clip.
-  int x0 = std::clamp(int(std::lround(clip.x)), 0, width_);
-  int y0 = std::clamp(int(std::lround(clip.y)), 0, height_);
-  int x1 = std::clamp(int(std::lround(clip.x + clip.width)), 0, width_);
-  int y1 = std::clamp(int(std::lround(clip.y + clip.height)), 0, height_);
+  // Whole target pixels whose centres lie inside the clip.
+  float sx = width_ > 0 ? float(targetWidth_) / float(width_) : 1;
+  float sy = height_ > 0 ? float(targetHeight_) / float(height_) : 1;
+  int x0 = std::clamp(int(std::lround(clip.x * sx)), 0, targetWidth_);
+  int y0 = std::clamp(int(std::lround(clip.y * sy)), 0, targetHeight_);
+  int x1 = std::clamp(int(std::lround((clip.x + clip.width) * sx)), 0, targetWidth_);
+  int y1 = std::clamp(int(std::lround((clip.y + clip.height) * sy)), 0, targetHeight_);
   clip_[0] = x0;
   clip_[1] = y0;
   clip_[2] = std::max(0, x1 - x0);

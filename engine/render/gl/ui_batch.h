@@ -20,8 +20,11 @@ struct UIVertex {
 
 class UIBatch {
  public:
-  // Starts a frame drawn into a target of this size, unclipped and untextured.
-  void Begin(int width, int height);
+  // Starts a frame, unclipped and untextured, of a screen `width` x `height` pixels drawn over
+  // the whole of a target `targetWidth` x `targetHeight` (the same unless a picture is taken at
+  // another size).
+  void Begin(int width, int height, int targetWidth, int targetHeight);
+  void Begin(int width, int height) { Begin(width, height, width, height); }
   // Later triangles are clipped to `clip` (screen pixels) and take their colour from `texture`
   // (0 for untextured).
   void SetClip(const Rect& clip);
@@ -49,6 +52,7 @@ class UIBatch {
   GLuint texture_ = 0;
   int clip_[4] = {0, 0, 0, 0};
   int width_ = 0, height_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
   int drawCalls_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/gameobject.h"
+#include "engine/platform/screen.h"
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame.h"
 #include "engine/render/gl/ui_atlas.h"
@@ -246,7 +247,8 @@ void DrawUI() {
   stats = {};
   if (!Context::Ready()) return;
   UIBatch& b = Batch();
-  b.Begin(FrameTarget::width(), FrameTarget::height());
+  // The UI's rectangles are in the screen's pixels; a target of another size shows it scaled.
+  b.Begin(Screen::width(), Screen::height(), FrameTarget::width(), FrameTarget::height());
   for (const UIDrawItem& item : ui::DrawList()) {
     Graphic* g = item.graphic;
     GameObject* go = g->gameObject();
