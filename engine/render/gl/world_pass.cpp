@@ -39,10 +39,13 @@ struct ParticleUniforms {
   GLint view, proj, color, tex, hasTex, additive, fogMode, fogColor, fogParams;
 };
 
+// Mesh program variants: textured or not, dissolving or not.
+constexpr int kTextured = 1, kDissolve = 2, kVariants = 4;
+
 struct State {
   bool failed = false;  // the shaders did not build: the pass draws nothing
-  Program mesh, sky, particles;
-  MeshUniforms mu{};
+  Program mesh[kVariants], sky, particles;
+  MeshUniforms mu[kVariants]{};
   SkyUniforms su{};
   ParticleUniforms pu{};
   GLuint emptyVao = 0;
@@ -68,20 +71,27 @@ bool Build(Program& p, const char* vs, const char* fs, const char* what) {
 bool EnsurePrograms() {
   State& s = S();
   if (s.failed) return false;
-  if (s.mesh.built()) return true;
-  if (!Build(s.mesh, shaders::kMeshVertex, shaders::kMeshFragment, "mesh") ||
-      !Build(s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
-      !Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle")) {
+  if (s.sky.built()) return true;
+  bool ok = Build(s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") &&
+            Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle");
+  for (int v = 0; v < kVariants && ok; ++v) {
+    std::string fragment = std::string("#version 330 core\n") + (v & kTextured ? "#define TEXTURED 1\n" : "") +
+                           (v & kDissolve ? "#define DISSOLVE 1\n" : "") + shaders::kMeshFragment;
+    ok = Build(s.mesh[v], shaders::kMeshVertex, fragment.c_str(), "mesh");
+  }
+  if (!ok) {
     s.failed = true;
     return false;
   }
-  Program& m = s.mesh;
-  s.mu = {m.Uniform("uModel"),      m.Uniform("uNormalMat"), m.Uniform("uViewProj"),   m.Uniform("uUvRect"),
-          m.Uniform("uColor"),      m.Uniform("uTex"),       m.Uniform("uEmission"),   m.Uniform("uGloss"),
-          m.Uniform("uLit"),        m.Uniform("uDissolve"),  m.Uniform("uEdgeWidth"),  m.Uniform("uEdgeColor"),
-          m.Uniform("uEye"),        m.Uniform("uAmbient"),   m.Uniform("uDirCount"),   m.Uniform("uDirDir"),
-          m.Uniform("uDirColor"),   m.Uniform("uPointCount"), m.Uniform("uPointPos"),  m.Uniform("uPointColor"),
-          m.Uniform("uPointDir"),   m.Uniform("uFogMode"),   m.Uniform("uFogColor"),   m.Uniform("uFogParams")};
+  for (int v = 0; v < kVariants; ++v) {
+    Program& m = s.mesh[v];
+    s.mu[v] = {m.Uniform("uModel"),      m.Uniform("uNormalMat"), m.Uniform("uViewProj"),   m.Uniform("uUvRect"),
+            m.Uniform("uColor"),      m.Uniform("uTex"),       m.Uniform("uEmission"),   m.Uniform("uGloss"),
+            m.Uniform("uLit"),        m.Uniform("uDissolve"),  m.Uniform("uEdgeWidth"),  m.Uniform("uEdgeColor"),
+            m.Uniform("uEye"),        m.Uniform("uAmbient"),   m.Uniform("uDirCount"),   m.Uniform("uDirDir"),
+            m.Uniform("uDirColor"),   m.Uniform("uPointCount"), m.Uniform("uPointPos"),  m.Uniform("uPointColor"),
+            m.Uniform("uPointDir"),   m.Uniform("uFogMode"),   m.Uniform("uFogColor"),   m.Uniform("uFogParams")};
+  }
   Program& k = s.sky;
   s.su = {k.Uniform("uCamRot"), k.Uniform("uTanHalf"), k.Uniform("uTop"),      k.Uniform("uHorizon"),
           k.Uniform("uScale"),  k.Uniform("uSunDir"),  k.Uniform("uSunColor")};
@@ -116,7 +126,7 @@ bool EnsurePrograms() {
 
 void DropAll() {
   State& s = S();
-  s.mesh.Release();
+  for (Program& m : s.mesh) m.Release();
   s.sky.Release();
   s.particles.Release();
   if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
@@ -197,14 +207,6 @@ struct GlCache {
 // What every mesh of one camera shares: its view, the lights, ambient and fog.
 void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, Vec3 eye) {
   State& s = S();
-  MeshUniforms& u = s.mu;
-  gl.Use(s.mesh, 1);
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(u.eye, 1, glm::value_ptr(eye));
-  Vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
-  glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
-  glUniform1i(u.tex, 0);
-
   std::vector<Vec3> dirDir, dirColor;
   std::vector<const Light*> points;
   for (const Light* l : list.lights) {
@@ -232,24 +234,33 @@ void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, 
     pointColor.emplace_back(Rgb(l->color) * l->intensity, edge);
     pointDir.push_back(glm::normalize(l->transform()->forward()));
   }
-  glUniform1i(u.dirCount, int(dirDir.size()));
-  if (!dirDir.empty()) {
-    glUniform3fv(u.dirDir, GLsizei(dirDir.size()), glm::value_ptr(dirDir[0]));
-    glUniform3fv(u.dirColor, GLsizei(dirColor.size()), glm::value_ptr(dirColor[0]));
-  }
-  glUniform1i(u.pointCount, int(pointPos.size()));
-  if (!pointPos.empty()) {
-    glUniform4fv(u.pointPos, GLsizei(pointPos.size()), glm::value_ptr(pointPos[0]));
-    glUniform4fv(u.pointColor, GLsizei(pointColor.size()), glm::value_ptr(pointColor[0]));
-    glUniform3fv(u.pointDir, GLsizei(pointDir.size()), glm::value_ptr(pointDir[0]));
-  }
-
+  const Vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
   const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
   const Vec3 fogColor = Rgb(RenderSettings::fogColor);
   const Vec3 fogParams(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
-  glUniform1i(u.fogMode, fogMode);
-  glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
-  glUniform3fv(u.fogParams, 1, glm::value_ptr(fogParams));
+
+  for (int v = 0; v < kVariants; ++v) {
+    const MeshUniforms& u = s.mu[v];
+    gl.Use(s.mesh[v], 10 + GLuint(v));
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u.eye, 1, glm::value_ptr(eye));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+    glUniform1i(u.tex, 0);
+    glUniform1i(u.dirCount, int(dirDir.size()));
+    if (!dirDir.empty()) {
+      glUniform3fv(u.dirDir, GLsizei(dirDir.size()), glm::value_ptr(dirDir[0]));
+      glUniform3fv(u.dirColor, GLsizei(dirColor.size()), glm::value_ptr(dirColor[0]));
+    }
+    glUniform1i(u.pointCount, int(pointPos.size()));
+    if (!pointPos.empty()) {
+      glUniform4fv(u.pointPos, GLsizei(pointPos.size()), glm::value_ptr(pointPos[0]));
+      glUniform4fv(u.pointColor, GLsizei(pointColor.size()), glm::value_ptr(pointColor[0]));
+      glUniform3fv(u.pointDir, GLsizei(pointDir.size()), glm::value_ptr(pointDir[0]));
+    }
+    glUniform1i(u.fogMode, fogMode);
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform3fv(u.fogParams, 1, glm::value_ptr(fogParams));
+  }
 
   gl.Use(s.particles, 3);
   glUniform1i(s.pu.tex, 0);
@@ -261,11 +272,6 @@ void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, 
 void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect) {
   State& s = S();
   const Material* sky = RenderSettings::skybox.get();
-  if (!sky) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    return;
-  }
   gl.Use(s.sky, 2);
   glm::mat3 rot = glm::mat3_cast(cam.transform()->rotation());
   float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
@@ -289,10 +295,10 @@ void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect)
   glUniform3fv(s.su.sunColor, 1, glm::value_ptr(sunColor));
   gl.Vao(s.emptyVao);
   gl.Blend(0);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, behind the opaque geometry already drawn: only the uncovered pixels shade.
+  gl.DepthWrite(false);
   gl.Cull(false);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_DEPTH_TEST);
   ++s.stats.drawCalls;
 }
 
@@ -304,13 +310,12 @@ GLuint TextureOr(std::string_view name, GLuint fallback) {
 // One mesh part or sprite through the lit mesh program.
 void DrawMeshItem(GlCache& gl, const DrawItem& item) {
   State& s = S();
-  MeshUniforms& u = s.mu;
   const Material& mat = *item.material;
   Mat4 model = item.model;
   const GpuMesh* gpu = nullptr;
   GpuMesh::Range range;
   Color color = mat.color;
-  GLuint texture = WhiteTexture();
+  GLuint texture = 0;
   Vec4 uvRect(1, -1, 0, 1);  // textures keep their top row at v = 0; meshes have v = 0 at the bottom
   bool lit = true;
 
@@ -321,7 +326,7 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item) {
     range = gpu->submeshes[0];
     model = model * glm::scale(Mat4(1.0f), Vec3(sr->size.x, sr->size.y, 1.0f));
     color = Color{sr->color.r * color.r, sr->color.g * color.g, sr->color.b * color.b, sr->color.a * color.a};
-    texture = TextureOr(sr->sprite, TextureOr(mat.texture, texture));
+    texture = TextureOr(sr->sprite, SpriteTexture(mat.texture));
     uvRect = Vec4(sr->flipX ? -1 : 1, sr->flipY ? 1 : -1, sr->flipX ? 1 : 0, sr->flipY ? 0 : 1);
     lit = false;
   } else {
@@ -329,15 +334,18 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item) {
     gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr);
     if (size_t(item.submesh) >= gpu->submeshes.size()) return;
     range = gpu->submeshes[size_t(item.submesh)];
-    texture = TextureOr(mat.texture, texture);
+    texture = SpriteTexture(mat.texture);
   }
   if (range.count == 0) return;
 
   const bool blended = item.transparent;
   if (!blended) color.a = 1;
-  gl.Use(s.mesh, 1);
+  const float dissolve = mat.GetFloat("_DissolveAmount");
+  const int variant = (texture ? kTextured : 0) | (dissolve > 0 ? kDissolve : 0);
+  const MeshUniforms& u = s.mu[variant];
+  gl.Use(s.mesh[variant], 10 + GLuint(variant));
   gl.Vao(gpu->vao);
-  gl.Texture(texture);
+  if (texture) gl.Texture(texture);
   gl.Blend(blended ? 1 : 0);
   // Blended meshes that are wholly opaque (a dissolving body) still hide what is behind them.
   gl.DepthWrite(!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f));
@@ -354,9 +362,8 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item) {
   glUniform3fv(u.emission, 1, glm::value_ptr(emission));
   glUniform1f(u.gloss, std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f));
   glUniform1i(u.lit, lit ? 1 : 0);
-  float dissolve = mat.GetFloat("_DissolveAmount");
-  glUniform1f(u.dissolve, dissolve);
   if (dissolve > 0) {
+    glUniform1f(u.dissolve, dissolve);
     glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));
     Vec3 edge = mat.HasProperty("_EdgeColor") ? Rgb(mat.GetColor("_EdgeColor")) : Vec3(1, 0.4f, 0);
     glUniform3fv(u.edgeColor, 1, glm::value_ptr(edge));
@@ -415,10 +422,16 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
   const Mat4& view = list.view;
 
   gl.DepthWrite(true);  // clears honour the depth mask
+  bool skyPending = false;  // drawn after the opaque items
   switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(gl, cam, list, aspect);
+      if (RenderSettings::skybox) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        skyPending = true;
+      } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
       break;
     case CameraClearFlags::SolidColor: {
       Color c = cam.backgroundColor;
@@ -429,14 +442,17 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
-  if (list.items.empty()) return;
-
-  SetCameraUniforms(gl, list, proj * view, cam.transform()->position());
+  if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position());
   for (const DrawItem& item : list.items) {
     if (!item.material) continue;
+    if (skyPending && item.transparent) {
+      DrawSky(gl, cam, list, aspect);
+      skyPending = false;
+    }
     if (item.kind == DrawItem::Particles) DrawParticles(gl, item, view, proj);
     else DrawMeshItem(gl, item);
   }
+  if (skyPending) DrawSky(gl, cam, list, aspect);
 }
 
 }  // namespace

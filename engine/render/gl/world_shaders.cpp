@@ -45,7 +45,9 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = "#version 330 core\n" FOG_FUNCTION R"(
+// Without its version line: the pass puts "#version" and the variant's defines (TEXTURED,
+// DISSOLVE) before it.
+const char* const kMeshFragment = FOG_FUNCTION R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -86,12 +88,17 @@ float Noise(vec3 p) {
 
 void main() {
   vec3 edge = vec3(0.0);
-  if (uDissolve > 0.0) {
-    float n = 0.65 * Noise(vLocal * 6.0) + 0.35 * Noise(vLocal * 17.0);
-    if (n < uDissolve) discard;
-    if (n < uDissolve + uEdgeWidth) edge = uEdgeColor;
-  }
+#ifdef DISSOLVE
+  // Only this variant discards: the others keep the early depth test.
+  float noise = 0.65 * Noise(vLocal * 6.0) + 0.35 * Noise(vLocal * 17.0);
+  if (noise < uDissolve) discard;
+  if (noise < uDissolve + uEdgeWidth) edge = uEdgeColor;
+#endif
+#ifdef TEXTURED
   vec4 base = uColor * texture(uTex, vUv);
+#else
+  vec4 base = uColor;
+#endif
   vec3 color = base.rgb;
   if (uLit != 0) {
     vec3 n = normalize(vNormal);
@@ -195,7 +202,6 @@ void main() {
     float a = clamp(1.0 - 2.0 * length(vCorner), 0.0, 1.0);
     c.a *= a * a * (3.0 - 2.0 * a);
   }
-  if (c.a <= 0.002) discard;
   float f = FogFactor(vDistance);
   if (uAdditive != 0) c.rgb *= f;
   else c.rgb = mix(uFogColor, c.rgb, f);

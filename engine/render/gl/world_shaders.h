@@ -4,7 +4,7 @@
 namespace engine::gl::shaders {
 
 extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;
+extern const char* const kMeshFragment;  // no version line: see the .cpp
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;
