@@ -257,3 +257,64 @@ TEST_F(WorldPass, AMeshMadeWhereAFreedOneWasIsUploadedAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// Eight small balls stacked two units high, a person's worth of triangles.
+Mesh Figure() {
+  const Mesh& ball = *Mesh::Primitive(PrimitiveType::Sphere);
+  Mesh m;
+  m.name = "figure";
+  m.submeshes.resize(2);  // top and bottom halves in two materials
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t base = uint32_t(m.positions.size());
+    for (const Vec3& p : ball.positions) m.positions.push_back(p * 0.25f + Vec3(0, 0.3f * float(i), 0));
+    m.normals.insert(m.normals.end(), ball.normals.begin(), ball.normals.end());
+    m.uv.insert(m.uv.end(), ball.uv.begin(), ball.uv.end());
+    for (uint32_t k : ball.submeshes[0]) m.submeshes[i < 4 ? 1 : 0].push_back(base + k);
+  }
+  m.RecalculateBounds();
+  return m;
+}
+
+// Far meshes draw from coarser copies: fewer triangles, still on the surface, still facing out.
+TEST_F(WorldPass, CoarseCopiesKeepTheShapeWithFewerTriangles) {
+  const Mesh figure = Figure();
+  size_t previous = figure.triangleCount();
+  for (int lod = 1; lod < gl::kLodLevels; ++lod) {
+    const Mesh coarse = gl::Simplified(figure, gl::kLodCells[lod]);
+    EXPECT_LT(coarse.triangleCount(), previous * 2 / 3) << lod;
+    previous = coarse.triangleCount();
+    ASSERT_EQ(coarse.submeshes.size(), 2u);
+    EXPECT_FALSE(coarse.submeshes[0].empty());
+    EXPECT_FALSE(coarse.submeshes[1].empty());
+    const float cell = figure.bounds.size().y / float(gl::kLodCells[lod]);
+    int outward = 0, total = 0;
+    for (const auto& sub : coarse.submeshes)
+      for (size_t t = 0; t < sub.size(); t += 3) {
+        const Vec3 a = coarse.positions[sub[t]], b = coarse.positions[sub[t + 1]], c = coarse.positions[sub[t + 2]];
+        const Vec3 centre = (a + b + c) / 3.0f;
+        // The nearest ball's centre: the triangle's face points away from it, near its surface.
+        const Vec3 ball(0, std::round(std::clamp(centre.y / 0.3f, 0.0f, 7.0f)) * 0.3f, 0);
+        EXPECT_NEAR(glm::length(centre - ball), 0.125f, cell * 1.5f);
+        outward += glm::dot(glm::cross(b - a, c - a), centre - ball) > 0;
+        ++total;
+      }
+    EXPECT_GT(outward, total * 9 / 10) << lod;
+  }
+}
+
+TEST_F(WorldPass, AFarSphereKeepsItsOutline) {
+  Target(640, 360);
+  MakeCamera();
+  auto* r = MakeMesh(PrimitiveType::Sphere, {0, 0, 6}, Glowing({1, 1, 1, 1}));
+  const float tanHalf = std::tan(glm::radians(30.0f));
+  for (float d : {2.0f, 6.0f, 18.0f}) {  // whole, then each coarser level
+    r->transform()->set_position({0, 0, d});
+    const float radiusPx = 0.5f / std::sqrt(d * d - 0.25f) / tanHalf * 180.0f;
+    const float area = 3.14159f * radiusPx * radiusPx;
+    EXPECT_NEAR(float(Draw().CountUnlike({0, 0, 0})), area, area * 0.12f) << "at " << d;
+  }
+}
+
+}  // namespace

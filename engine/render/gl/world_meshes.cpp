@@ -1,6 +1,10 @@
 #include "engine/render/gl/world_meshes.h"
 
+#include <algorithm>
+#include <array>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/render/gl/context.h"
 
@@ -11,7 +15,10 @@ namespace {
 struct Entry {
   std::weak_ptr<const Mesh> owner;
   bool owned = false;  // owner was given: its expiry means the mesh is gone
-  GpuMesh gpu;
+  std::array<GpuMesh, kLodLevels> gpu;
+  std::array<bool, kLodLevels> uploaded{};
+
+  void FreeAll();
 };
 
 struct Cache {
@@ -29,6 +36,11 @@ void Free(GpuMesh& g) {
   if (g.vbo) glDeleteBuffers(1, &g.vbo);
   if (g.ibo) glDeleteBuffers(1, &g.ibo);
   g = GpuMesh{};
+}
+
+void Entry::FreeAll() {
+  for (GpuMesh& g : gpu) Free(g);
+  uploaded.fill(false);
 }
 
 GpuMesh Upload(const Mesh& m) {
@@ -69,7 +81,7 @@ GpuMesh Upload(const Mesh& m) {
 
 [[maybe_unused]] const bool kHook = [] {
   AddContextLostHook([] {
-    for (auto& [mesh, e] : C().meshes) Free(e.gpu);
+    for (auto& [mesh, e] : C().meshes) e.FreeAll();
     C().meshes.clear();
     C().uploads = 0;
   });
@@ -78,26 +90,87 @@ GpuMesh Upload(const Mesh& m) {
 
 }  // namespace
 
-const GpuMesh& MeshBuffers(const Mesh& mesh, const std::shared_ptr<const Mesh>& owner) {
+const GpuMesh& MeshBuffers(const Mesh& mesh, const std::shared_ptr<const Mesh>& owner, int lod) {
+  lod = std::clamp(lod, 0, kLodLevels - 1);
   auto& meshes = C().meshes;
-  auto it = meshes.find(&mesh);
-  if (it != meshes.end()) {
-    Entry& e = it->second;
-    // A freed mesh's address taken by a new one: upload again.
-    const bool stale = e.owned && (e.owner.expired() || (owner && e.owner.lock() != owner));
-    if (!stale) return e.gpu;
-    Free(e.gpu);
-    e = Entry{owner, owner != nullptr, Upload(mesh)};
-    return e.gpu;
+  auto [it, added] = meshes.try_emplace(&mesh);
+  Entry& e = it->second;
+  // A freed mesh's address taken by a new one: upload again.
+  if (!added && e.owned && (e.owner.expired() || (owner && e.owner.lock() != owner))) e.FreeAll();
+  if (added || !e.uploaded[0]) {
+    e.owner = owner;
+    e.owned = owner != nullptr;
   }
-  return meshes.emplace(&mesh, Entry{owner, owner != nullptr, Upload(mesh)}).first->second.gpu;
+  if (!e.uploaded[size_t(lod)]) {
+    e.gpu[size_t(lod)] = lod == 0 ? Upload(mesh) : Upload(Simplified(mesh, kLodCells[lod]));
+    e.uploaded[size_t(lod)] = true;
+  }
+  return e.gpu[size_t(lod)];
+}
+
+int LodFor(const Mesh& mesh, float pixels) {
+  if (mesh.triangleCount() < kLodMinTriangles) return 0;
+  if (pixels < 32) return 2;
+  if (pixels < 96) return 1;
+  return 0;
+}
+
+Mesh Simplified(const Mesh& m, int cells) {
+  Mesh out;
+  out.name = m.name;
+  out.materials = m.materials;
+  Vec3 lo(0), hi(0);
+  if (!m.positions.empty()) lo = hi = m.positions[0];
+  for (const Vec3& p : m.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  const float side = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-6f});
+  const float cell = side / float(std::max(cells, 1));
+
+  std::unordered_map<uint64_t, uint32_t> byCell;
+  std::vector<uint32_t> cluster(m.positions.size());
+  std::vector<Vec3> sumPos, sumNormal;
+  std::vector<int> count;
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    Vec3 c = glm::floor((m.positions[i] - lo) / cell);
+    uint64_t key = (uint64_t(c.x) & 0x1fffff) | (uint64_t(c.y) & 0x1fffff) << 21 | (uint64_t(c.z) & 0x1fffff) << 42;
+    auto [at, fresh] = byCell.try_emplace(key, uint32_t(sumPos.size()));
+    if (fresh) {
+      sumPos.emplace_back(0);
+      sumNormal.emplace_back(0);
+      count.push_back(0);
+      out.uv.push_back(i < m.uv.size() ? m.uv[i] : Vec2(0));
+    }
+    const uint32_t k = at->second;
+    cluster[i] = k;
+    sumPos[k] += m.positions[i];
+    if (i < m.normals.size()) sumNormal[k] += m.normals[i];
+    ++count[k];
+  }
+  for (size_t k = 0; k < sumPos.size(); ++k) {
+    out.positions.push_back(sumPos[k] / float(count[k]));
+    const float len = glm::length(sumNormal[k]);
+    out.normals.push_back(len > 1e-6f ? sumNormal[k] / len : Vec3(0, 1, 0));
+  }
+  for (const auto& sub : m.submeshes) {
+    auto& tris = out.submeshes.emplace_back();
+    std::unordered_set<uint64_t> seen;
+    for (size_t t = 0; t + 2 < sub.size(); t += 3) {
+      uint32_t a = cluster[sub[t]], b = cluster[sub[t + 1]], c = cluster[sub[t + 2]];
+      if (a == b || b == c || a == c) continue;
+      // The same triangle with the same winding once; rotated so the smallest index leads.
+      while (a > b || a > c) std::tie(a, b, c) = std::tuple(b, c, a);
+      if (!seen.insert(uint64_t(a) << 42 | uint64_t(b) << 21 | uint64_t(c)).second) continue;
+      tris.insert(tris.end(), {a, b, c});
+    }
+  }
+  out.RecalculateBounds();
+  return out;
 }
 
 void PurgeMeshBuffers() {
   auto& meshes = C().meshes;
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.owned && it->second.owner.expired()) {
-      Free(it->second.gpu);
+      it->second.FreeAll();
       it = meshes.erase(it);
     } else {
       ++it;

@@ -307,8 +307,9 @@ GLuint TextureOr(std::string_view name, GLuint fallback) {
   return t ? t : fallback;
 }
 
-// One mesh part or sprite through the lit mesh program.
-void DrawMeshItem(GlCache& gl, const DrawItem& item) {
+// One mesh part or sprite through the lit mesh program. `pixelsPerUnit`: how many pixels across
+// one world unit is at distance 1 in this camera's view.
+void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
   State& s = S();
   const Material& mat = *item.material;
   Mat4 model = item.model;
@@ -331,7 +332,11 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item) {
     lit = false;
   } else {
     const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
-    gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr);
+    // Fewer triangles for a mesh that covers few pixels.
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float radius = glm::length(item.mesh->bounds.extents) * scale;
+    const int lod = item.distance > radius ? LodFor(*item.mesh, 2 * radius / item.distance * pixelsPerUnit) : 0;
+    gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr, lod);
     if (size_t(item.submesh) >= gpu->submeshes.size()) return;
     range = gpu->submeshes[size_t(item.submesh)];
     texture = SpriteTexture(mat.texture);
@@ -420,6 +425,7 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
   // Our own aspect: the target may not be the size of the screen the camera assumes.
   const Mat4 proj = glm::perspective(glm::radians(cam.fieldOfView), aspect, cam.nearClipPlane, cam.farClipPlane);
   const Mat4& view = list.view;
+  const float pixelsPerUnit = float(px.h) / (2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
 
   gl.DepthWrite(true);  // clears honour the depth mask
   bool skyPending = false;  // drawn after the opaque items
@@ -450,7 +456,7 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
       skyPending = false;
     }
     if (item.kind == DrawItem::Particles) DrawParticles(gl, item, view, proj);
-    else DrawMeshItem(gl, item);
+    else DrawMeshItem(gl, item, pixelsPerUnit);
   }
   if (skyPending) DrawSky(gl, cam, list, aspect);
 }
