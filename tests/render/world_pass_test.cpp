@@ -318,3 +318,54 @@ TEST_F(WorldPass, AFarSphereKeepsItsOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldPass, BadCamerasAndMeshesAreSaidAndDrawWhatTheyCan) {
+  Camera* broken = MakeCamera({0, 0, 1, 1});
+  broken->nearClipPlane = 5;
+  broken->farClipPlane = 5;
+  auto mesh = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Cube));
+  mesh->name = "crooked";
+  mesh->submeshes[0].insert(mesh->submeshes[0].end(), {0, 1, 999});  // one corner past the vertices
+  auto* r = MakeMesh(PrimitiveType::Cube, {0, 0, 3}, Glowing({1, 1, 1, 1}));
+  r->mesh = mesh;
+
+  Picture p = Draw();
+  EXPECT_EQ(p.CountUnlike({0, 0, 1}), 0) << "the rect is cleared, nothing drawn";
+  Draw();
+  int warnings = 0;
+  for (const std::string& line : LogLines()) warnings += line.find("camera \"Camera\"") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+
+  broken->nearClipPlane = 0.3f;
+  p = Draw();
+  EXPECT_GT(p.AtF(0.5f, 0.5f).r, 0.9f) << "the cube's own triangles still draw";
+  bool told = false;
+  for (const std::string& line : LogLines()) told |= line.find("mesh \"crooked\": 1 triangle") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+TEST_F(WorldPass, BlendedParticlesDrawFarthestFirst) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Puff");
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->startSpeed = MinMax(0);
+  ps->startSize = MinMax(2);
+  ps->startLifetime = MinMax(10);
+  auto smoke = std::make_shared<Material>("Smoke", "Particles/Alpha Blended");
+  ps->material = smoke;
+  // The near one is emitted first.
+  go->transform()->set_position({0, 0, 4});
+  ps->startColor = {1, 0, 0, 0.6f};
+  ps->Emit(1);
+  go->transform()->set_position({0, 0, 8});
+  ps->startColor = {0, 0, 1, 0.6f};
+  ps->Emit(1);
+  Rgb c = Draw().AtF(0.5f, 0.5f);
+  EXPECT_GT(c.r, c.b + 0.15f) << "the near red one is drawn over the far blue one: " << c.r << " " << c.b;
+}
+
+}  // namespace

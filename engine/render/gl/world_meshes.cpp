@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
 #include "engine/render/gl/context.h"
 
 namespace engine::gl {
@@ -54,10 +57,24 @@ GpuMesh Upload(const Mesh& m) {
     if (i < m.uv.size()) v[6] = m.uv[i].x, v[7] = m.uv[i].y;
   }
   std::vector<uint32_t> indices;
+  size_t dropped = 0;
   for (const auto& sub : m.submeshes) {
-    g.submeshes.push_back({indices.size() * sizeof(uint32_t), GLsizei(sub.size())});
-    indices.insert(indices.end(), sub.begin(), sub.end());
+    const size_t start = indices.size();
+    // Whole triangles whose corners are all vertices of the mesh; the rest would read past the
+    // vertex buffer.
+    for (size_t t = 0; t + 2 < sub.size(); t += 3) {
+      if (sub[t] >= n || sub[t + 1] >= n || sub[t + 2] >= n) {
+        ++dropped;
+        continue;
+      }
+      indices.insert(indices.end(), {sub[t], sub[t + 1], sub[t + 2]});
+    }
+    if (sub.size() % 3) ++dropped;
+    g.submeshes.push_back({start * sizeof(uint32_t), GLsizei(indices.size() - start)});
   }
+  if (dropped)
+    LogError(fmt::format("mesh \"{}\": {} triangle(s) with corners past its {} vertices are not drawn", m.name, dropped,
+                         n));
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -51,8 +53,10 @@ struct State {
   GLuint emptyVao = 0;
   GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
   size_t instanceCapacity = 0;  // in bytes
-  std::vector<float> instances;
+  std::vector<float> instances, sortedInstances;
+  std::vector<std::pair<float, uint32_t>> order;
   WorldPassStats stats;
+  std::vector<const Camera*> toldCameras;  // warned of once
   int frames = 0;
 };
 
@@ -141,6 +145,7 @@ void DropAll() {
 [[maybe_unused]] const bool kRegistered = [] {
   AddPass(kWorldPass, DrawWorld);
   AddContextLostHook(DropAll);
+  AddResetHook([] { S().toldCameras.clear(); });
   return true;
 }();
 
@@ -383,12 +388,29 @@ void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Ma
   const auto& live = ps.particles();
   if (live.empty()) return;
   const Material& mat = *item.material;
+  const bool additive = Contains(mat.shader, "Additive");
   auto& data = s.instances;
   data.clear();
   data.reserve(live.size() * 8);
   for (const Particle& p : live) {
     Vec3 w = ps.WorldPosition(p);
     data.insert(data.end(), {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+  }
+  if (!additive) {
+    // Blended over each other: the farthest first.
+    auto& order = s.order;
+    order.clear();
+    for (size_t i = 0; i < live.size(); ++i) {
+      const float* d = &data[i * 8];
+      order.emplace_back((view * Vec4(d[0], d[1], d[2], 1)).z, uint32_t(i));
+    }
+    // View space looks along -Z: the farthest has the most negative z.
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto& sorted = s.sortedInstances;
+    sorted.resize(data.size());
+    for (size_t k = 0; k < order.size(); ++k)
+      std::copy_n(&data[size_t(order[k].second) * 8], 8, &sorted[k * 8]);
+    data.swap(sorted);
   }
   const size_t bytes = data.size() * sizeof(float);
   gl.Use(s.particles, 3);
@@ -401,7 +423,6 @@ void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Ma
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data.data());
 
   GLuint texture = SpriteTexture(mat.texture);
-  const bool additive = Contains(mat.shader, "Additive");
   gl.Texture(texture ? texture : WhiteTexture());
   gl.Blend(additive ? 2 : 1);
   gl.DepthWrite(false);
@@ -416,22 +437,40 @@ void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Ma
   s.stats.particles += int(live.size());
 }
 
+// Cameras whose projection cannot be made clear their rect and draw nothing, said once each.
+bool Projectable(const Camera& cam) {
+  if (cam.fieldOfView > 0 && cam.fieldOfView < 180 && cam.nearClipPlane > 0 && cam.farClipPlane > cam.nearClipPlane)
+    return true;
+  auto& told = S().toldCameras;
+  if (std::find(told.begin(), told.end(), &cam) == told.end()) {
+    told.push_back(&cam);
+    LogWarning(fmt::format("camera \"{}\": field of view {} and clip planes {} to {} cannot be drawn",
+                           cam.gameObject()->name(), cam.fieldOfView, cam.nearClipPlane, cam.farClipPlane));
+  }
+  return false;
+}
+
 void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
   glViewport(px.x, px.y, px.w, px.h);
   glScissor(px.x, px.y, px.w, px.h);
   const float aspect = float(px.w) / float(px.h);
 
-  DrawList list = RenderWorld::Collect(cam);
+  const bool projectable = Projectable(cam);
+  DrawList list;
+  if (projectable) list = RenderWorld::Collect(cam);
   // Our own aspect: the target may not be the size of the screen the camera assumes.
-  const Mat4 proj = glm::perspective(glm::radians(cam.fieldOfView), aspect, cam.nearClipPlane, cam.farClipPlane);
+  const Mat4 proj = projectable ? glm::perspective(glm::radians(cam.fieldOfView), aspect, cam.nearClipPlane,
+                                                   cam.farClipPlane)
+                                : Mat4(1.0f);
   const Mat4& view = list.view;
-  const float pixelsPerUnit = float(px.h) / (2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
+  const float pixelsPerUnit =
+      projectable ? float(px.h) / (2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f)) : 1.0f;
 
   gl.DepthWrite(true);  // clears honour the depth mask
   bool skyPending = false;  // drawn after the opaque items
   switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
-      if (RenderSettings::skybox) {
+      if (RenderSettings::skybox && projectable) {
         glClear(GL_DEPTH_BUFFER_BIT);
         skyPending = true;
       } else {
