@@ -18,7 +18,13 @@
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame.h"
 #include "engine/render/gl/world_pass.h"
+#include "app/aim.h"
+#include "engine/core/gameobject.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/slider.h"
 #include "game/core/tutorial.h"
+#include "game/weapon/gun.h"
 
 namespace {
 
@@ -65,8 +71,31 @@ bool OpenMission(int level, benchmark::State& state) {
   return true;
 }
 
-void BM_RenderBusiestMission(benchmark::State& state) {
+// Through the scope at its strongest zoom on one of the gunmen: the people drawn whole and large.
+bool Scope(benchmark::State& state) {
+  engine::GameObject* enemy = nullptr;
+  for (const char* tag : {"Criminal", "Head1", "Head", "floor1"})
+    if ((enemy = engine::GameObject::FindWithTag(tag))) break;
+  engine::Collider* c = enemy ? sniper::AimCollider(enemy) : nullptr;
+  game::Gun* gun = game::Gun::instance.get();
+  if (!c || !gun) {
+    state.SkipWithError("no one to aim at, or no rifle");
+    return false;
+  }
+  std::string why = sniper::AimAt(c->bounds().center, [] { engine::Frame(kFrame); });
+  if (!why.empty()) {
+    state.SkipWithError(("cannot aim: " + why).c_str());
+    return false;
+  }
+  gun->Zoom();
+  if (engine::Slider* s = gun->slide.get()) s->set_value(s->maxValue);
+  for (int i = 0; i < 180; ++i) engine::Frame(kFrame);  // the field of view eases in
+  return true;
+}
+
+void RenderMission(benchmark::State& state, bool scoped) {
   if (!OpenMission(kBusiestLevel, state)) return;
+  if (scoped && !Scope(state)) return;
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -103,11 +132,15 @@ void BM_RenderBusiestMission(benchmark::State& state) {
   state.counters["goal_ms"] = kFrameGoalMs;
   state.counters["world_draw_calls"] = n > 0 ? drawCalls / n : 0;
   state.counters["cameras"] = n > 0 ? cameras / n : 0;
+  if (engine::Camera* cam = engine::Camera::main()) state.counters["fov"] = cam->fieldOfView;
   state.counters["peak_rss_mb"] = PeakRssMb();
   state.counters["goal_mb"] = kMemoryGoalMb;
   engine::ResetAll();
   engine::SetLogEcho(true);
 }
+void BM_RenderBusiestMission(benchmark::State& state) { RenderMission(state, false); }
+void BM_RenderBusiestMissionScoped(benchmark::State& state) { RenderMission(state, true); }
 BENCHMARK(BM_RenderBusiestMission)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderBusiestMissionScoped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
