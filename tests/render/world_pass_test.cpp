@@ -1,7 +1,11 @@
 // The cameras' world pass, drawn off-screen: cameras by depth into their rects with their clear
 // flags and field of view, lit meshes, the sky, fog, blending, dissolve, sprites and particles.
 #include <epoxy/gl.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "engine/data/content.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_pass.h"
 #include "engine/render/particles.h"
@@ -366,6 +370,64 @@ TEST_F(WorldPass, BlendedParticlesDrawFarthestFirst) {
   ps->Emit(1);
   Rgb c = Draw().AtF(0.5f, 0.5f);
   EXPECT_GT(c.r, c.b + 0.15f) << "the near red one is drawn over the far blue one: " << c.r << " " << c.b;
+}
+
+}  // namespace
+
+namespace {
+
+// A 2x2 picture: red, green on top; blue, white below.
+class WorldPictures : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    previous_ = Content::Root();
+    root_ = std::filesystem::temp_directory_path() / ("world_sprites_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root_ / "sprites");
+    const std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(gl::WritePng(root_ / "sprites" / "quads.png", 2, 2, px));
+    Content::SetRoot(root_);
+  }
+  void TearDown() override {
+    Content::SetRoot(previous_);
+    std::filesystem::remove_all(root_);
+    WorldTest::TearDown();
+  }
+  // Which corner colour is where: top left, top right, bottom left, bottom right.
+  static std::string Corners(const Picture& p, float half) {
+    auto name = [](Rgb c) {
+      if (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) return 'W';
+      if (c.r > 0.8f) return 'R';
+      if (c.g > 0.8f) return 'G';
+      if (c.b > 0.8f) return 'B';
+      return '.';
+    };
+    return {name(p.AtF(0.5f - half, 0.5f - half)), name(p.AtF(0.5f + half, 0.5f - half)),
+            name(p.AtF(0.5f - half, 0.5f + half)), name(p.AtF(0.5f + half, 0.5f + half))};
+  }
+  std::filesystem::path previous_, root_;
+};
+
+TEST_F(WorldPictures, SpritesAndTexturedMeshesShowTheirPictureUpright) {
+  Target(200, 200);
+  MakeCamera();
+  GameObject* go = GameObject::Create("Sign");
+  go->transform()->set_position({0, 0, 2});
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = "quads";
+  EXPECT_EQ(Corners(Draw(), 0.1f), "RGBW");
+  sr->flipX = true;
+  EXPECT_EQ(Corners(Draw(), 0.1f), "GRWB");
+  sr->flipX = false;
+  sr->flipY = true;
+  EXPECT_EQ(Corners(Draw(), 0.1f), "BWRG");
+
+  go->SetActive(false);
+  auto tex = Plain({1, 1, 1, 1});
+  tex->texture = "quads";
+  MakeMesh(PrimitiveType::Quad, {0, 0, 2}, tex);
+  MakeSun({0, 0, 0});  // from behind the camera onto the quad's face
+  EXPECT_EQ(Corners(Draw(), 0.1f), "RGBW");
 }
 
 }  // namespace
