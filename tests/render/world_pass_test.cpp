@@ -143,6 +143,22 @@ TEST_F(WorldPass, FogTakesFarObjectsAndLeavesNearOnes) {
   EXPECT_GT(Draw().AtF(0.7f, 0.5f).r, 0.9f);
 }
 
+TEST_F(WorldPass, FogHazesTheSkyAtTheHorizonOnly) {
+  Camera* cam = MakeCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  cam->transform()->set_eulerAngles({-30, 0, 0});  // the horizon near the bottom edge
+  RenderSettings::fogColor = {1, 0, 0, 1};
+  const Rgb clearHorizon = Draw().AtF(0.5f, 0.98f);
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::Linear;
+  RenderSettings::fogEndDistance = 100;
+  Picture p = Draw();
+  Rgb horizon = p.AtF(0.5f, 0.98f), high = p.AtF(0.5f, 0.02f);
+  EXPECT_GT(horizon.r, clearHorizon.r + 0.1f);
+  EXPECT_LT(horizon.b, clearHorizon.b - 0.1f);
+  EXPECT_GT(high.b, high.r + 0.2f) << "overhead the sky stays the sky";
+}
+
 TEST_F(WorldPass, ATransparentMaterialBlendsWithWhatIsBehind) {
   MakeCamera({1, 0, 0, 1});
   auto glass = Glowing({0, 0, 1, 1}, 0.5f);

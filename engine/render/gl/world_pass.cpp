@@ -35,7 +35,7 @@ struct MeshUniforms {
       ambient, dirCount, dirDir, dirColor, pointCount, pointPos, pointColor, pointDir, fogMode, fogColor, fogParams;
 };
 struct SkyUniforms {
-  GLint camRot, tanHalf, top, horizon, scale, sunDir, sunColor;
+  GLint camRot, tanHalf, top, horizon, scale, sunDir, sunColor, fogColor, haze;
 };
 struct ParticleUniforms {
   GLint view, proj, color, tex, hasTex, additive, fogMode, fogColor, fogParams;
@@ -98,7 +98,8 @@ bool EnsurePrograms() {
   }
   Program& k = s.sky;
   s.su = {k.Uniform("uCamRot"), k.Uniform("uTanHalf"), k.Uniform("uTop"),      k.Uniform("uHorizon"),
-          k.Uniform("uScale"),  k.Uniform("uSunDir"),  k.Uniform("uSunColor")};
+          k.Uniform("uScale"),  k.Uniform("uSunDir"),  k.Uniform("uSunColor"), k.Uniform("uFogColor"),
+          k.Uniform("uHaze")};
   Program& p = s.particles;
   s.pu = {p.Uniform("uView"),     p.Uniform("uProj"),    p.Uniform("uColor"),
           p.Uniform("uTex"),      p.Uniform("uHasTex"),  p.Uniform("uAdditive"),
@@ -298,6 +299,9 @@ void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect)
   glUniform3fv(s.su.scale, 1, glm::value_ptr(scale));
   glUniform3fv(s.su.sunDir, 1, glm::value_ptr(sunDir));
   glUniform3fv(s.su.sunColor, 1, glm::value_ptr(sunColor));
+  const Vec3 fogColor = Rgb(RenderSettings::fogColor);
+  glUniform3fv(s.su.fogColor, 1, glm::value_ptr(fogColor));
+  glUniform1f(s.su.haze, 1.0f - RenderSettings::FogFactor(cam.farClipPlane));
   gl.Vao(s.emptyVao);
   gl.Blend(0);
   // At the far plane, behind the opaque geometry already drawn: only the uncovered pixels shade.

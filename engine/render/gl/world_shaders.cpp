@@ -152,6 +152,8 @@ uniform vec3 uHorizon;
 uniform vec3 uScale;   // tint x exposure
 uniform vec3 uSunDir;  // towards the sun
 uniform vec3 uSunColor;
+uniform vec3 uFogColor;
+uniform float uHaze;   // how much fog lies between the camera and its far plane
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(uCamRot * vec3(vNdc * uTanHalf, 1.0));
@@ -161,7 +163,10 @@ void main() {
   sky *= mix(1.0, 0.6, smoothstep(0.0, 0.35, -dir.y));
   float s = max(dot(dir, uSunDir), 0.0);
   sky += uSunColor * (0.3 * pow(s, 10.0) + 1.5 * pow(s, 900.0));
-  fragColor = vec4(sky * uScale, 1.0);
+  sky *= uScale;
+  // Fogged geometry meets the sky in a band of the same fog at the horizon.
+  sky = mix(sky, uFogColor, uHaze * (1.0 - smoothstep(0.0, 0.3, abs(dir.y))));
+  fragColor = vec4(sky, 1.0);
 }
 )";
 
