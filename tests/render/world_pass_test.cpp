@@ -37,6 +37,33 @@ TEST_F(WorldPass, ACubeColoursTheCentreAndItsLitFaceIsBrighter) {
   EXPECT_EQ(gl::LastWorldPassStats().drawCalls, 1);
 }
 
+TEST_F(WorldPass, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
+  MakeCamera();
+  RenderSettings::ambientLight = {0, 0, 0, 1};
+  MakeMesh(PrimitiveType::Quad, {0, 0, 5}, Plain({1, 1, 1, 1}), {}, {12, 12, 1});
+  GameObject* go = GameObject::Create("Lamp");
+  go->transform()->set_position({0, 0, 4});
+  auto* lamp = go->AddComponent<Light>();
+  lamp->type = LightType::Point;
+  lamp->range = 2;
+  lamp->intensity = 3;
+  Picture p = Draw();
+  // Light::Attenuation at half its range: 3 x 0.75 / 7.25.
+  EXPECT_NEAR(p.AtF(0.5f, 0.5f).r, 0.31f, 0.05f);
+  EXPECT_LT(p.AtF(0.9f, 0.5f).r, 0.01f) << "beyond its range";
+
+  // A spot turned away from the wall lights nothing on it; turned towards it, a disc.
+  lamp->type = LightType::Spot;
+  lamp->spotAngle = 60;
+  go->transform()->set_eulerAngles({0, 180, 0});
+  EXPECT_LT(Draw().AtF(0.5f, 0.5f).r, 0.01f);
+  go->transform()->set_eulerAngles({0, 0, 0});
+  p = Draw();
+  EXPECT_GT(p.AtF(0.5f, 0.5f).r, 0.25f);
+  // 60 degrees wide at one unit away: a disc of radius 0.58 units, about 0.1 of the width at 5.
+  EXPECT_LT(p.AtF(0.5f + 0.15f, 0.5f).r, 0.01f);
+}
+
 TEST_F(WorldPass, CamerasDrawByDepthIntoTheirRects) {
   // Made in the opposite order to their depths.
   Camera* top = MakeCamera({0, 0, 1, 1}, 1);

@@ -61,8 +61,9 @@ struct State {
 };
 
 State& S() {
-  static State s;
-  return s;
+  // Never destroyed: the programs' destructors would call GL after the context is gone.
+  static State* s = new State();
+  return *s;
 }
 
 bool Build(Program& p, const char* vs, const char* fs, const char* what) {
@@ -89,12 +90,12 @@ bool EnsurePrograms() {
   }
   for (int v = 0; v < kVariants; ++v) {
     Program& m = s.mesh[v];
-    s.mu[v] = {m.Uniform("uModel"),      m.Uniform("uNormalMat"), m.Uniform("uViewProj"),   m.Uniform("uUvRect"),
-            m.Uniform("uColor"),      m.Uniform("uTex"),       m.Uniform("uEmission"),   m.Uniform("uGloss"),
-            m.Uniform("uLit"),        m.Uniform("uDissolve"),  m.Uniform("uEdgeWidth"),  m.Uniform("uEdgeColor"),
-            m.Uniform("uEye"),        m.Uniform("uAmbient"),   m.Uniform("uDirCount"),   m.Uniform("uDirDir"),
-            m.Uniform("uDirColor"),   m.Uniform("uPointCount"), m.Uniform("uPointPos"),  m.Uniform("uPointColor"),
-            m.Uniform("uPointDir"),   m.Uniform("uFogMode"),   m.Uniform("uFogColor"),   m.Uniform("uFogParams")};
+    s.mu[v] = {m.Uniform("uModel"),     m.Uniform("uNormalMat"),  m.Uniform("uViewProj"),  m.Uniform("uUvRect"),
+               m.Uniform("uColor"),     m.Uniform("uTex"),        m.Uniform("uEmission"),  m.Uniform("uGloss"),
+               m.Uniform("uLit"),       m.Uniform("uDissolve"),   m.Uniform("uEdgeWidth"), m.Uniform("uEdgeColor"),
+               m.Uniform("uEye"),       m.Uniform("uAmbient"),    m.Uniform("uDirCount"),  m.Uniform("uDirDir"),
+               m.Uniform("uDirColor"),  m.Uniform("uPointCount"), m.Uniform("uPointPos"),  m.Uniform("uPointColor"),
+               m.Uniform("uPointDir"),  m.Uniform("uFogMode"),    m.Uniform("uFogColor"),  m.Uniform("uFogParams")};
   }
   Program& k = s.sky;
   s.su = {k.Uniform("uCamRot"), k.Uniform("uTanHalf"), k.Uniform("uTop"),      k.Uniform("uHorizon"),
