@@ -7,6 +7,7 @@
 #include "app/game_setup.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/gl/world_pass.h"
+#include "engine/ui/canvas.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -24,14 +25,21 @@ class WorldScene : public worldtest::WorldTest {
     Target(1280, 720);
   }
 
+  // The mission's world as its cameras see it, without the HUD (the same in day and night) and
+  // the opening white fade, which are the UI's.
   static Picture Mission(int level) {
     sniper::OpenLevelDirectly(level);
     for (int i = 0; i < 30; ++i) Frame(1.0 / 60);
-    Picture p = Draw();
     // SNIPER_SHOTS=<folder> keeps the pictures for a look.
-    if (const char* dir = std::getenv("SNIPER_SHOTS"))
-      gl::WritePng(std::string(dir) + "/world_level_" + std::to_string(level) + ".png", p.width(), p.height(),
-                   p.rgba());
+    const char* dir = std::getenv("SNIPER_SHOTS");
+    const std::string stem = dir ? std::string(dir) + "/world_level_" + std::to_string(level) : "";
+    if (dir) {
+      Picture whole = Draw();
+      gl::WritePng(stem + "_frame.png", whole.width(), whole.height(), whole.rgba());
+    }
+    for (Canvas* c : GameObject::FindObjectsOfType<Canvas>()) c->set_enabled(false);
+    Picture p = Draw();
+    if (dir) gl::WritePng(stem + ".png", p.width(), p.height(), p.rgba());
     return p;
   }
 };
