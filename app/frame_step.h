@@ -3,6 +3,7 @@
 // wall clock is under way (a request out on the network, a scene file read in the background):
 // then each frame also lasts its 1/60 s of real time, so that work takes the game time it takes
 // in play.
+#include <functional>
 
 namespace sniper {
 
@@ -12,5 +13,8 @@ inline constexpr double kHeadlessFrame = 1.0 / 60.0;
 bool WallClockWorkPending();
 // One frame of 1/60 s.
 void HeadlessStep();
+// Runs after every headless frame until cleared with an empty function (a screenshot waiting
+// for its moment).
+void SetAfterFrame(std::function<void()> fn);
 
 }  // namespace sniper
