@@ -63,8 +63,10 @@ int RunMain(int argc, char** argv) {
   double after = 0;
   auto* shotOption = app.add_option("--screenshot", screenshotFile,
                                     "Write a PNG of what the window shows once --after seconds of game time have passed, "
-                                    "in any mode (headless it draws off-screen); exit code 3 when it cannot be made");
+                                    "in any mode (headless it draws off-screen); exit code 3 when it cannot be made")
+                        ->type_name("FILE");
   app.add_option("--after", after, "Seconds of game time before the screenshot")
+      ->type_name("SECONDS")
       ->needs(shotOption)
       ->capture_default_str();
   try {
