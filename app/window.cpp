@@ -125,6 +125,7 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           surface = Measure(video.window);
           Follow(surface);
+          engine::Log("window " + std::to_string(surface.pixelWidth) + "x" + std::to_string(surface.pixelHeight));
         }
         if (IsF5(e)) {
           if (!engine::Screen::fullScreen()) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/prefs.h"
@@ -64,8 +65,10 @@ std::optional<bool> AppFocus::Feed(const SDL_Event& e) {
   switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST: now = false; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: now = !minimised_; break;
-    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; now = false; break;
-    case SDL_WINDOWEVENT_RESTORED: minimised_ = false; now = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; now = false; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; now = true; break;
     default: return std::nullopt;
   }
   if (now == foreground_) return std::nullopt;
@@ -74,6 +77,7 @@ std::optional<bool> AppFocus::Feed(const SDL_Event& e) {
 }
 
 void AppStateChanged(bool foreground) {
+  engine::Log(foreground ? "the app is back in the foreground" : "the app went to the background");
   // What was written must survive the app being killed in the background.
   if (!foreground) engine::PlayerPrefs::OnPause();
   game::AppOpenAdController::AppStateChanged(foreground);

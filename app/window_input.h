@@ -28,8 +28,8 @@ class TouchScreen {
   bool down_ = false;
 };
 
-// Follows the window's focus: a phone's background (focus lost or minimised) and foreground
-// (focus back or restored). Feed returns the change an event makes, once per change.
+// Follows the window's focus: a phone's background (focus lost, minimised or hidden) and
+// foreground (focus back, restored or shown). Feed returns the change an event makes, once per change.
 class AppFocus {
  public:
   std::optional<bool> Feed(const SDL_Event& e);

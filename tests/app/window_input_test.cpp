@@ -219,6 +219,9 @@ TEST(AppFocus, FocusAndMinimiseAreOneBackgroundAndOneForeground) {
   EXPECT_EQ(f.Feed(Window(SDL_WINDOWEVENT_RESTORED)), true);
   EXPECT_EQ(f.Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED)), std::nullopt);
   EXPECT_EQ(f.Feed(Window(SDL_WINDOWEVENT_MOVED)), std::nullopt);
+  // Without a window manager a hidden window is the minimised one.
+  EXPECT_EQ(f.Feed(Window(SDL_WINDOWEVENT_HIDDEN)), false);
+  EXPECT_EQ(f.Feed(Window(SDL_WINDOWEVENT_SHOWN)), true);
   EXPECT_EQ(f.Feed(Key(SDLK_a, true)), std::nullopt);
 }
 
