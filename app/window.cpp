@@ -105,7 +105,6 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
 
   engine::Audio::OpenDevice();
   engine::Random::InitState(options.seed);
-  engine::PlayerPrefs::OpenDirectory(options.saveDir ? *options.saveDir : engine::PlayerPrefs::DefaultDirectory());
 
   int code = 0;
   std::optional<Screenshot> shot;
@@ -113,6 +112,7 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
   TouchScreen touch;
   AppFocus focus;
   try {
+    engine::PlayerPrefs::OpenDirectory(options.saveDir ? *options.saveDir : engine::PlayerPrefs::DefaultDirectory());
     engine::SceneManager::LoadSceneNow(0);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
