@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "app/frame_step.h"
 #include "app/window_input.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -21,11 +22,6 @@
 namespace sniper {
 
 namespace {
-
-constexpr double kStep = 1.0 / 60.0;
-// Frames run before a present when the wall clock has run ahead; the rest of a backlog is
-// dropped, so a stall slows the game down rather than making it race.
-constexpr int kMaxCatchUp = 4;
 
 // The window and its context, given back in order on every way out.
 struct Video {
@@ -116,7 +112,7 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
     engine::SceneManager::LoadSceneNow(0);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    double backlog = 0;
+    FrameClock clock;
     bool open = true;
     while (open && !engine::Application::quitRequested()) {
       SDL_Event e;
@@ -142,15 +138,9 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
       }
 
       const auto now = Clock::now();
-      backlog += std::chrono::duration<double>(now - last).count();
+      const int frames = clock.Advance(std::chrono::duration<double>(now - last).count());
       last = now;
-      int frames = 0;
-      while (backlog >= kStep && frames < kMaxCatchUp && !engine::Application::quitRequested()) {
-        engine::Frame(kStep);
-        backlog -= kStep;
-        ++frames;
-      }
-      if (frames == kMaxCatchUp) backlog = std::min(backlog, kStep);
+      for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) engine::Frame(kHeadlessFrame);
       if (frames == 0) {
         SDL_Delay(1);
         continue;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/frame_step.h"
 #include "app/game_setup.h"
 #include "app/window_input.h"
 #include "engine/core/engine.h"
@@ -232,6 +233,28 @@ TEST(AppFocus, TheAppOpenAdHearsEveryChange) {
   sniper::AppStateChanged(true);
   EXPECT_EQ(game::AppOpenAdController::appStateChanges(), before + 2);
   engine::ResetAll();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameClock, WallClockIntoFixedFramesWithBoundedCatchUp) {
+  sniper::FrameClock c;
+  EXPECT_EQ(c.Advance(1.0 / 60), 1);
+  // Presents faster than the frame rate: a frame every other present.
+  EXPECT_EQ(c.Advance(1.0 / 120), 0);
+  EXPECT_EQ(c.Advance(1.0 / 120), 1);
+  // Small pieces add up.
+  EXPECT_EQ(c.Advance(0.005) + c.Advance(0.005) + c.Advance(0.005), 0);
+  EXPECT_EQ(c.Advance(0.002), 1);
+  // A stall of a second runs a few frames, and the rest of it is dropped.
+  EXPECT_EQ(c.Advance(1.0), sniper::FrameClock::kMaxCatchUp);
+  EXPECT_EQ(c.Advance(0), 0);
+  EXPECT_EQ(c.Advance(1.0 / 60), 1);
+  // A clock that went back runs nothing.
+  EXPECT_EQ(c.Advance(-5), 0);
+  EXPECT_EQ(c.Advance(1.0 / 60), 1);
 }
 
 }  // namespace
