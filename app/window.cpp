@@ -159,6 +159,8 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
   }
   if (shot && code == 0) code = shot->Finish(err);
 
+  if (engine::Audio::deviceOpen())
+    engine::Log("sound: " + std::to_string(engine::Audio::framesMixed()) + " frames mixed");
   engine::Audio::CloseDevice();
   // The scenes and our GL objects go while the window's context is still current.
   engine::ResetAll();
