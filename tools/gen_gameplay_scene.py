@@ -176,7 +176,7 @@ def tutorial_objects():
     T = "TutorialCanvas/"
     O = T + "ObjectOfTutorial/"
     # Target pictures by level number (shown by the intro levels).
-    pictures = ["rounded"] * 37
+    pictures = ["ui/silhouette"] * 37
     shared = {"HandAnimationCamera": "HandIntro/HandAnimationCamera", "HandModel": "HandIntro/Hand",
               "GunViewCamera": "Player/FPSCamera/GunView", "ZoomSlider": H + "ZoomSlider:Slider",
               "ImagesOfTarget": pictures}

@@ -57,6 +57,12 @@ def main():
         "bullet": (32, lambda x, y: white(coverage(max(abs(x - 16) - 5, y - 30,
                                                            math.hypot(x - 16, max(10 - y, 0)) - 5 if y < 10 else -1)))),
         "arrow": (s, lambda x, y: white(coverage(max(abs(x - c) + (y - c) * 0.5 - 14, c - 20 - y, y - (c + 22))))),
+        # A person's head and shoulders, for the target picture.
+        "silhouette": (s, lambda x, y: white(max(
+            coverage(math.hypot(x - c, y - 21) - 11),
+            coverage(math.hypot((x - c) / 26, (y - 64) / 24) * 24 - 24)))),
+        # Dark edges fading to clear at the middle, over the whole view.
+        "vignette": (128, lambda x, y: (0, 0, 0, min(1.0, max(0.0, (math.hypot(x - 64, y - 64) / 64 - 0.6) / 0.5)) ** 1.5)),
     }
     for name, (size, fn) in shapes.items():
         png(os.path.join(OUT, name + ".png"), size, size, fn)
