@@ -181,10 +181,10 @@ def tutorial_objects():
               "GunViewCamera": "Player/FPSCamera/GunView", "ZoomSlider": H + "ZoomSlider:Slider",
               "ImagesOfTarget": pictures}
     intro = dict(shared, TargetImage=T + "TargetImageBg/TargetImage:Image", TargetImage2=T + "TargetImageBg/TargetImage2",
-                 TargetText="Briefing/Target Text", SliderButton=T + "SlideButton", pauseBtn=H + "PauseButton",
+                 TargetText="Briefing/Target Text", SliderButton=T + "SlideHint", pauseBtn=H + "PauseButton",
                  MainPause=H + "PauseButton")
-    hand = dict(shared, SlideCircle=T + "SlideCircle", BlackShade=T + "BlackShade", TapAnywhere=T + "TapAnywhere",
-                TargetImage=T + "TargetImageBg/TargetImage", SlideButton=T + "SlideButton:Button")
+    hand = dict(shared, SlideCircle=T + "SlideHint/SlideCircle", BlackShade=T + "BlackShade", TapAnywhere=T + "TapAnywhere",
+                TargetImage=T + "TargetImageBg/TargetImage", SlideButton=T + "SlideHint/SlideButton:Button")
     tutorial = {"ObjectOfTutorial": T + "ObjectOfTutorial", "RotationObject": O + "RotationObject",
                 "Slider": H + "ZoomBar", "StealthButton": "CFCanvas/StealthButton", "FireButton": "CFCanvas/FireButton",
                 "Hand": O + "Hand", "slidezoom": O + "slidezoom", "StealthText": O + "StealthText",
@@ -194,7 +194,7 @@ def tutorial_objects():
     return [
         {"name": "HandIntro", "prefab": "prefabs/hud/hand_intro", "position": [0, -500, 0]},
         {"name": "TutorialCanvas", "prefab": "prefabs/hud/tutorial",
-         "edits": button("SlideButton", call("TutorialCanvas:HandAnimationScript", "SetTimeScaleOne")),
+         "edits": button("SlideHint/SlideButton", call("TutorialCanvas:HandAnimationScript", "SetTimeScaleOne")),
          "components": [
              {"type": "ShowImageOfTarget", "fields": intro},
              {"type": "HandAnimationScript", "enabled": False, "fields": hand},
