@@ -30,7 +30,7 @@ def clothes(shirt, pants="Pants", skin="Skin", hair="Hair"):
 SKIN, HAIR, SHIRT, PANTS, SHOES = range(5)
 
 # The jointed model under "Model": the pelvis, the spine with the neck and shoulders, elbows,
-# hips and knees. BodyPose turns the joints by the animator's state; a part hangs from its joint
+# hips, knees and ankles. BodyPose turns the joints by the animator's state; a part hangs from its joint
 # so that turning the joint swings it. Each part: (path, primitive, position, scale, outfit slot).
 # The head's centre stays at 1.63 above the feet, where the "Head" collider is.
 PELVIS_HEIGHT = 0.92
@@ -39,7 +39,8 @@ JOINTS = [  # (path, local position)
     ("Spine/Shoulder_L", [-0.27, 0.46, 0]), ("Spine/Shoulder_R", [0.27, 0.46, 0]),
     ("Spine/Shoulder_L/Elbow_L", [0, -0.29, 0]), ("Spine/Shoulder_R/Elbow_R", [0, -0.29, 0]),
     ("Hip_L", [-0.1, -0.06, 0]), ("Hip_R", [0.1, -0.06, 0]),
-    ("Hip_L/Knee_L", [0, -0.42, 0]), ("Hip_R/Knee_R", [0, -0.42, 0])]
+    ("Hip_L/Knee_L", [0, -0.42, 0]), ("Hip_R/Knee_R", [0, -0.42, 0]),
+    ("Hip_L/Knee_L/Ankle_L", [0, -0.37, 0]), ("Hip_R/Knee_R/Ankle_R", [0, -0.37, 0])]
 PARTS = [
     ("Hips", "Cube", [0, -0.04, 0], [0.38, 0.16, 0.21], PANTS),
     ("Spine/Torso", "Cube", [0, 0.25, 0], [0.42, 0.52, 0.22], SHIRT),
@@ -53,7 +54,7 @@ for side, x in (("L", -1), ("R", 1)):
         (arm + "/Elbow_%s/Hand_%s" % (side, side), "Sphere", [0, -0.3, 0], [0.09, 0.1, 0.09], SKIN),
         (leg + "/Thigh_" + side, "Capsule", [0, -0.21, 0], [0.15, 0.22, 0.15], PANTS),
         (leg + "/Knee_%s/Shin_%s" % (side, side), "Capsule", [0, -0.19, 0], [0.13, 0.2, 0.13], PANTS),
-        (leg + "/Knee_%s/Foot_%s" % (side, side), "Cube", [0, -0.4, 0.05], [0.12, 0.08, 0.26], SHOES)]
+        (leg + "/Knee_%s/Ankle_%s/Foot_%s" % (side, side, side), "Cube", [0, -0.03, 0.05], [0.12, 0.08, 0.26], SHOES)]
 
 
 def renderer(material):

@@ -23,7 +23,7 @@ constexpr float kTau = 6.28318531f;
 constexpr const char* kJointPaths[BodyPose::kJoints] = {
     "Model",           "Model/Spine",     "Model/Spine/Neck", "Model/Spine/Shoulder_L", "Model/Spine/Shoulder_R",
     "Model/Spine/Shoulder_L/Elbow_L", "Model/Spine/Shoulder_R/Elbow_R", "Model/Hip_L", "Model/Hip_R",
-    "Model/Hip_L/Knee_L", "Model/Hip_R/Knee_R"};
+    "Model/Hip_L/Knee_L", "Model/Hip_R/Knee_R", "Model/Hip_L/Knee_L/Ankle_L", "Model/Hip_R/Knee_R/Ankle_R"};
 
 // Joint indices by side: 0 left, 1 right. Sideways angles (Y, Z) of a right limb mirror a left one's.
 constexpr int kShoulder[2] = {BodyPose::kShoulderL, BodyPose::kShoulderR};
@@ -379,6 +379,8 @@ void Evaluate(BodyPose::PoseFn fn, const engine::AnimatorStateInfo& info, float 
   c.seconds = info.normalizedTime * info.length;
   c.height = height;
   fn(c, out);
+  out.angles[BodyPose::kAnkleL].x = -(out.angles[BodyPose::kHipL].x + out.angles[BodyPose::kKneeL].x);
+  out.angles[BodyPose::kAnkleR].x = -(out.angles[BodyPose::kHipR].x + out.angles[BodyPose::kKneeR].x);
 }
 
 std::vector<engine::Ref<BodyPose>>& Live() {

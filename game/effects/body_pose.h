@@ -8,7 +8,8 @@
 //
 // Joint paths below the object: Model (pelvis), Model/Spine, Model/Spine/Neck,
 // Model/Spine/Shoulder_L|R, Model/Spine/Shoulder_L|R/Elbow_L|R, Model/Hip_L|R,
-// Model/Hip_L|R/Knee_L|R. Angles follow the engine's Euler convention: a limb hanging down swings
+// Model/Hip_L|R/Knee_L|R, Model/Hip_L|R/Knee_L|R/Ankle_L|R. The ankles keep the feet level with
+// the pelvis whatever the legs do. Angles follow the engine's Euler convention: a limb hanging down swings
 // forward for negative X; positive Z turns it towards +X.
 #include <string>
 
@@ -22,7 +23,7 @@ namespace game {
 
 class BodyPose : public engine::Behaviour {
  public:
-  enum Joint { kPelvis, kSpine, kNeck, kShoulderL, kShoulderR, kElbowL, kElbowR, kHipL, kHipR, kKneeL, kKneeR, kJoints };
+  enum Joint { kPelvis, kSpine, kNeck, kShoulderL, kShoulderR, kElbowL, kElbowR, kHipL, kHipR, kKneeL, kKneeR, kAnkleL, kAnkleR, kJoints };
 
   // Euler angles (degrees) per joint on top of its rest rotation, and the pelvis's offset from
   // its rest position.

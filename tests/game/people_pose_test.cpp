@@ -24,7 +24,8 @@ namespace {
 constexpr const char* kJoints[] = {"Model", "Model/Spine", "Model/Spine/Neck", "Model/Spine/Shoulder_L",
                                    "Model/Spine/Shoulder_R", "Model/Spine/Shoulder_L/Elbow_L",
                                    "Model/Spine/Shoulder_R/Elbow_R", "Model/Hip_L", "Model/Hip_R",
-                                   "Model/Hip_L/Knee_L", "Model/Hip_R/Knee_R"};
+                                   "Model/Hip_L/Knee_L", "Model/Hip_R/Knee_R", "Model/Hip_L/Knee_L/Ankle_L",
+                                   "Model/Hip_R/Knee_R/Ankle_R"};
 
 class BodyPoseTest : public coretest::CoreTest {
  protected:
@@ -50,7 +51,8 @@ class BodyPoseTest : public coretest::CoreTest {
       Transform* shoulder = add(spine, ("Shoulder_" + side).c_str(), {0.27f * x, 0.46f, 0});
       add(add(shoulder, ("Elbow_" + side).c_str(), {0, -0.29f, 0}), ("Hand_" + side).c_str(), {0, -0.3f, 0});
       Transform* hip = add(pelvis, ("Hip_" + side).c_str(), {0.1f * x, -0.06f, 0});
-      add(add(hip, ("Knee_" + side).c_str(), {0, -0.42f, 0}), ("Sole_" + side).c_str(), {0, -0.44f, 0});
+      Transform* ankle = add(add(hip, ("Knee_" + side).c_str(), {0, -0.42f, 0}), ("Ankle_" + side).c_str(), {0, -0.37f, 0});
+      add(ankle, ("Sole_" + side).c_str(), {0, -0.07f, 0});
     }
     if (withAnimator) {
       anim = person->AddComponent<Animator>();
@@ -67,7 +69,7 @@ class BodyPoseTest : public coretest::CoreTest {
   }
   Vec3 Face() const { return At("Model/Spine/Neck/Face"); }
   Vec3 Hand(int s) const { return At(s ? "Model/Spine/Shoulder_R/Elbow_R/Hand_R" : "Model/Spine/Shoulder_L/Elbow_L/Hand_L"); }
-  Vec3 Sole(int s) const { return At(s ? "Model/Hip_R/Knee_R/Sole_R" : "Model/Hip_L/Knee_L/Sole_L"); }
+  Vec3 Sole(int s) const { return At(s ? "Model/Hip_R/Knee_R/Ankle_R/Sole_R" : "Model/Hip_L/Knee_L/Ankle_L/Sole_L"); }
   Vec3 Knee(int s) const { return At(s ? "Model/Hip_R/Knee_R" : "Model/Hip_L/Knee_L"); }
 
   // Every joint's local placement, to tell whether anything moved.
@@ -155,6 +157,9 @@ TEST_F(BodyPoseTest, CrouchWalkLowersTheHipsWithTheFeetStillOnTheGround) {
     EXPECT_GT(Knee(s).z, 0.15f) << "knees bend forward";
     EXPECT_NEAR(Sole(s).y, 0, 0.08f) << "side " << s;
     EXPECT_LT(std::abs(Sole(s).z), 0.35f) << "side " << s;
+    Vec3 toes = person->transform()->InverseTransformDirection(
+        person->transform()->Find(s ? "Model/Hip_R/Knee_R/Ankle_R" : "Model/Hip_L/Knee_L/Ankle_L")->forward());
+    EXPECT_LT(std::abs(toes.y), 0.1f) << "the foot stays flat, side " << s;
   }
 }
 
