@@ -62,11 +62,11 @@ void Idle(const Clock& c, Pose& p) {
   p.pelvisOffset.y = 0.004f * breath;
 }
 
-// A stride cycle per loop of the state: legs swing `legs` degrees either way, arms `arms`
-// against them, knees bend by up to `knee` while their leg swings forward.
-void Stride(const Clock& c, Pose& p, float legs, float knee, float arms, float elbow, float lean, float bob) {
+// `rate` stride cycles (two steps each) per loop of the state: legs swing `legs` degrees either
+// way, arms `arms` against them, knees bend by up to `knee` while their leg swings forward.
+void Stride(const Clock& c, Pose& p, float rate, float legs, float knee, float arms, float elbow, float lean, float bob) {
   Base(p);
-  float s = Wave(c.cycles, 1), co = Wave(c.cycles, 1, 0.25f);
+  float s = Wave(c.cycles, rate), co = Wave(c.cycles, rate, 0.25f);
   float sign[2] = {1, -1};  // the left leg leads while s > 0
   for (int i = 0; i < 2; ++i) {
     J(p, kHip[i]).x = -legs * s * sign[i];
@@ -80,17 +80,19 @@ void Stride(const Clock& c, Pose& p, float legs, float knee, float arms, float e
   p.pelvisOffset.y = -bob * s * s;
 }
 
-void Walk(const Clock& c, Pose& p) { Stride(c, p, 24, 40, 20, -18, 3, 0.03f); }
+// A walk covers about 1.3 m/s; runs take quicker strides (about 4.5 m/s) to keep up with the
+// fleeing people's paths.
+void Walk(const Clock& c, Pose& p) { Stride(c, p, 1, 24, 40, 20, -18, 3, 0.03f); }
 void Run(const Clock& c, Pose& p) {
-  Stride(c, p, 42, 80, 42, -85, 16, 0.05f);
+  Stride(c, p, 1.6f, 42, 80, 42, -85, 16, 0.05f);
   p.pelvisOffset.y -= 0.04f;
 }
 void Jog(const Clock& c, Pose& p) {
-  Stride(c, p, 30, 60, 0, -50, 8, 0.04f);
+  Stride(c, p, 1.3f, 30, 60, 0, -50, 8, 0.04f);
   for (int s = 0; s < 2; ++s) J(p, kShoulder[s]).x = -45;  // carrying in front
 }
 void RifleRun(const Clock& c, Pose& p) {
-  Stride(c, p, 40, 75, 0, 0, 14, 0.05f);
+  Stride(c, p, 1.6f, 40, 75, 0, 0, 14, 0.05f);
   J(p, BodyPose::kShoulderR).x = -40;
   J(p, BodyPose::kElbowR).x = -75;
   J(p, BodyPose::kShoulderL).x = -65;

@@ -138,7 +138,7 @@ TEST_F(BodyPoseTest, WalkSwingsTheLegsInTurnAndRunSwingsWiderLeaningForward) {
   EXPECT_GT(Hand(1).z, 0.05f);
   float walkLean = Face().z;
 
-  Swing run = StrideOf("Run", 0.8f);
+  Swing run = StrideOf("Run", 0.5f);
   EXPECT_GT(run.forward, walk.forward + 0.05f);
   EXPECT_LT(run.back, walk.back - 0.05f);
   EXPECT_TRUE(run.inTurn);
