@@ -1,16 +1,16 @@
 #pragma once
-// BodyPose: makes a person's jointed model act out its animator's state. Each frame it reads the
-// Animator on the same object (the current state and, during a cross-fade, the next one, blended
-// by their weights) and sets the local rotations of the joints under "Model" and the height of
-// the pelvis. The pose follows the animator's own clock (time in state), so it slows with the
-// time scale and stands still at 0. Without an animator, or on a model that lacks the joints,
-// nothing is touched.
+// BodyPose: makes a person's jointed model act out its animator's state. Each frame, after the
+// animators advanced and before drawing, it reads the Animator on the same object (the current
+// state and, during a cross-fade, the next one, blended by their weights) and sets the local
+// rotations of the joints under "Model" and the pelvis's position. The pose follows the
+// animator's own clock (time in state), so it slows with the time scale and stands still at 0.
+// Without an animator, or on a model that lacks the joints, nothing is touched.
 //
 // Joint paths below the object: Model (pelvis), Model/Spine, Model/Spine/Neck,
 // Model/Spine/Shoulder_L|R, Model/Spine/Shoulder_L|R/Elbow_L|R, Model/Hip_L|R,
 // Model/Hip_L|R/Knee_L|R, Model/Hip_L|R/Knee_L|R/Ankle_L|R. The ankles keep the feet level with
-// the pelvis whatever the legs do. Angles follow the engine's Euler convention: a limb hanging down swings
-// forward for negative X; positive Z turns it towards +X.
+// the pelvis whatever the legs do. Angles follow the engine's Euler convention: a limb hanging
+// down swings forward for negative X; positive Z turns it towards +X.
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -45,7 +45,7 @@ class BodyPose : public engine::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Poses every enabled, started BodyPose; the animate phase's end calls it.
+  // Poses every enabled, started BodyPose; runs each frame after the animators advanced.
   static void PoseAll();
 
   // Whether every joint was found.

@@ -263,6 +263,15 @@ TEST_F(BodyPoseTest, CrossFadeMovesSmoothly) {
   EXPECT_LT(jump, 0.12f) << "a hand jumps between frames";
 }
 
+TEST_F(BodyPoseTest, EveryStateOfThePeopleHasItsOwnPose) {
+  Make();
+  for (const AnimatorStateDef& st : anim->runtimeController()->states()) {
+    if (st.name != "Idle") EXPECT_NE(BodyPose::PoseFor(st.name), BodyPose::PoseFor("Idle")) << st.name;
+  }
+  EXPECT_EQ(BodyPose::PoseFor("Base Layer.Walk"), BodyPose::PoseFor("Walk"));
+  EXPECT_EQ(BodyPose::PoseFor("no such state"), BodyPose::PoseFor("Idle"));
+}
+
 TEST_F(BodyPoseTest, WithoutAnAnimatorNothingMoves) {
   Make(false);
   std::vector<float> rest = Snapshot();
