@@ -375,9 +375,9 @@ constexpr std::pair<std::string_view, BodyPose::PoseFn> kPoses[] = {
     {"Drunk", Drunk},
 };
 
-void Evaluate(BodyPose::PoseFn fn, const engine::AnimatorStateInfo& info, float height, Pose& out) {
+void Evaluate(BodyPose::PoseFn fn, const engine::AnimatorStateInfo& info, float height, float phase, Pose& out) {
   Clock c;
-  c.cycles = info.normalizedTime;
+  c.cycles = info.normalizedTime + (info.loop ? phase : 0);
   c.seconds = info.normalizedTime * info.length;
   c.height = height;
   fn(c, out);
@@ -438,6 +438,11 @@ void BodyPose::Rig() {
 
 void BodyPose::Start() {
   animator_ = GetComponent<engine::Animator>();
+  if (phase < 0) {  // a fixed scatter of the standing place over [0, 1)
+    engine::Vec3 at = transform()->position();
+    float h = std::sin(at.x * 12.9898f + at.y * 4.1414f + at.z * 78.233f) * 43758.547f;
+    phase = h - std::floor(h);
+  }
   Rig();
 }
 
@@ -455,11 +460,11 @@ void BodyPose::ApplyState() {
   const float height = restPelvis_.y;
   Pose pose;
   const engine::AnimatorStateInfo current = animator->GetCurrentAnimatorStateInfo();
-  Evaluate(Cached(current, 0), current, height, pose);
+  Evaluate(Cached(current, 0), current, height, phase, pose);
   if (animator->IsInTransition()) {
     const engine::AnimatorStateInfo next = animator->GetNextAnimatorStateInfo();
     Pose to;
-    Evaluate(Cached(next, 1), next, height, to);
+    Evaluate(Cached(next, 1), next, height, phase, to);
     const float w = Clamp01(animator->nextWeight());
     for (int i = 0; i < kJoints; ++i) pose.angles[i] += (to.angles[i] - pose.angles[i]) * w;
     pose.pelvisOffset += (to.pelvisOffset - pose.pelvisOffset) * w;
@@ -481,7 +486,7 @@ void BodyPose::Apply(const Pose& p) {
   hasApplied_ = true;
 }
 
-void BodyPose::Describe(engine::TypeBuilder<BodyPose>&) {}
+void BodyPose::Describe(engine::TypeBuilder<BodyPose>& t) { t.field("phase", &BodyPose::phase); }
 
 ENGINE_REGISTER(BodyPose, engine::Behaviour);
 

@@ -38,6 +38,10 @@ class BodyPose : public engine::Behaviour {
   };
   using PoseFn = void (*)(const Clock&, Pose&);
 
+  // Where in their loops this person's looping states start, in cycles, so that people side by
+  // side do not sway and gesture in step; below 0 it is taken from where the person stands.
+  float phase = -1;
+
   // The pose function of a state name; the idle sway for a name it does not know.
   static PoseFn PoseFor(std::string_view state);
 

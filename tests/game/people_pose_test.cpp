@@ -58,7 +58,7 @@ class BodyPoseTest : public coretest::CoreTest {
       anim = person->AddComponent<Animator>();
       anim->set_controller("anim/person.json");
     }
-    person->AddComponent<BodyPose>();
+    person->AddComponent<BodyPose>()->phase = 0;
   }
 
   // A marker or joint in the person's own space (feet at the origin, facing +Z).
@@ -223,6 +223,26 @@ TEST_F(BodyPoseTest, TalkingGesturesAndNervousGlances) {
   }
   EXPECT_LT(turnL, -30);
   EXPECT_GT(turnR, 30);
+}
+
+TEST_F(BodyPoseTest, PeopleSideBySideDoNotMoveInStep) {
+  std::vector<GameObject*> people;
+  for (float x : {0.0f, 1.3f, -2.1f}) {
+    Make();
+    person->transform()->set_position({x, 0.2f, 70});
+    person->GetComponent<BodyPose>()->phase = -1;  // from where they stand
+    anim->SetBool("Talking", true);
+    people.push_back(person);
+  }
+  coretest::Frames(60);
+  std::vector<std::vector<float>> seen;
+  for (GameObject* go : people) {
+    person = go;
+    seen.push_back(Snapshot());
+  }
+  EXPECT_GT(Distance(seen[0], seen[1]), 0.02f);
+  EXPECT_GT(Distance(seen[1], seen[2]), 0.02f);
+  EXPECT_GT(Distance(seen[0], seen[2]), 0.02f);
 }
 
 TEST_F(BodyPoseTest, PoseRunsOnGameTime) {
