@@ -1,7 +1,6 @@
 #include "game/effects/body_pose.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string_view>
 #include <utility>
