@@ -102,3 +102,22 @@ float Font::LineWidth(std::string_view text, float size) const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+GlyphBitmap Font::Rasterise(uint32_t cp, float size) const {
+  GlyphBitmap g;
+  float scale = unitsToEm_ * size;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetCodepointBitmapBox(&info_->font, int(cp), scale, scale, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return g;
+  g.width = x1 - x0;
+  g.height = y1 - y0;
+  g.x0 = x0;
+  g.y0 = y0;
+  g.coverage.assign(size_t(g.width) * size_t(g.height), 0);
+  stbtt_MakeCodepointBitmap(&info_->font, g.coverage.data(), g.width, g.height, g.width, scale, scale, int(cp));
+  return g;
+}
+
+}  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// TrueType fonts from content/fonts, for measuring text (and later for drawing it).
+// TrueType fonts from content/fonts, for measuring and drawing text.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +7,14 @@
 #include <vector>
 
 namespace engine {
+
+// A glyph's coverage bitmap, one byte a pixel, rows from the top. x0, y0 place its top-left
+// corner from the pen position on the baseline, in pixels with y down.
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  int x0 = 0, y0 = 0;
+  std::vector<unsigned char> coverage;
+};
 
 class Font {
  public:
@@ -23,6 +31,8 @@ class Font {
   float LineHeight(float size) const;
   // Width of one line of text (no line breaks).
   float LineWidth(std::string_view utf8Text, float size) const;
+  // The glyph of `cp` drawn at `size` pixels to the em; empty for blanks and missing glyphs.
+  GlyphBitmap Rasterise(uint32_t cp, float size) const;
   const std::vector<unsigned char>& data() const { return data_; }
 
   ~Font();

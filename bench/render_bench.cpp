@@ -1,0 +1,146 @@
+// Drawing the busiest mission at 1280x720 off-screen (llvmpipe without a GPU): each frame's time
+// split into the game's frame and the drawing (the frame's passes and a glFinish), medians and
+// 95th percentiles, draw calls, and the process's peak memory.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/screen.h"
+#include "engine/render/gl/context.h"
+#include "engine/render/gl/frame.h"
+#include "engine/render/gl/world_pass.h"
+#include "app/aim.h"
+#include "engine/core/gameobject.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/slider.h"
+#include "game/core/tutorial.h"
+#include "game/weapon/gun.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrameGoalMs = 16.7;
+constexpr double kMemoryGoalMb = 150;
+constexpr int kBusiestLevel = 4;  // five people and three gunmen
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+double PeakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+bool OpenMission(int level, benchmark::State& state) {
+  engine::ResetAll();
+  engine::SetLogEcho(false);
+  std::string why;
+  if (!engine::gl::Context::CreateOffscreen(&why)) {
+    state.SkipWithError(("no OpenGL: " + why).c_str());
+    return false;
+  }
+  engine::Screen::SetResolution(1280, 720);
+  engine::gl::FrameTarget::UseOffscreen(1280, 720);
+  sniper::SetUpGame();
+  engine::PlayerPrefs::OpenInMemory();
+  engine::PlayerPrefs::SetInt("Tutorial", 1);
+  sniper::OpenLevelDirectly(level);
+  // Past the target intro, which holds time still until the player taps.
+  for (int i = 0; i < 180; ++i) {
+    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
+    if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
+      hand->SetTimeScaleOne();
+      break;
+    }
+    engine::Frame(kFrame);
+  }
+  return true;
+}
+
+// Through the scope at its strongest zoom on one of the gunmen: the people drawn whole and large.
+bool Scope(benchmark::State& state) {
+  engine::GameObject* enemy = nullptr;
+  for (const char* tag : {"Criminal", "Head1", "Head", "floor1"})
+    if ((enemy = engine::GameObject::FindWithTag(tag))) break;
+  engine::Collider* c = enemy ? sniper::AimCollider(enemy) : nullptr;
+  game::Gun* gun = game::Gun::instance.get();
+  if (!c || !gun) {
+    state.SkipWithError("no one to aim at, or no rifle");
+    return false;
+  }
+  std::string why = sniper::AimAt(c->bounds().center, [] { engine::Frame(kFrame); });
+  if (!why.empty()) {
+    state.SkipWithError(("cannot aim: " + why).c_str());
+    return false;
+  }
+  gun->Zoom();
+  if (engine::Slider* s = gun->slide.get()) s->set_value(s->maxValue);
+  for (int i = 0; i < 180; ++i) engine::Frame(kFrame);  // the field of view eases in
+  return true;
+}
+
+void RenderMission(benchmark::State& state, bool scoped) {
+  if (!OpenMission(kBusiestLevel, state)) return;
+  if (scoped && !Scope(state)) return;
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  // Warm: shaders built, meshes uploaded.
+  for (int i = 0; i < 30; ++i) {
+    engine::Frame(kFrame);
+    engine::gl::RenderFrame();
+    glFinish();
+  }
+  std::vector<double> game, draw, total;
+  double drawCalls = 0, cameras = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    engine::Frame(kFrame);
+    auto t1 = Clock::now();
+    engine::gl::RenderFrame();
+    glFinish();
+    auto t2 = Clock::now();
+    game.push_back(ms(t0, t1));
+    draw.push_back(ms(t1, t2));
+    total.push_back(ms(t0, t2));
+    state.SetIterationTime(ms(t0, t2) / 1000.0);
+    drawCalls += engine::gl::LastWorldPassStats().drawCalls;
+    cameras += engine::gl::LastWorldPassStats().cameras;
+  }
+  const double n = double(total.size());
+  state.counters["frame_ms_median"] = Percentile(total, 0.5);
+  state.counters["frame_ms_p95"] = Percentile(total, 0.95);
+  state.counters["game_ms_median"] = Percentile(game, 0.5);
+  state.counters["game_ms_p95"] = Percentile(game, 0.95);
+  state.counters["draw_ms_median"] = Percentile(draw, 0.5);
+  state.counters["draw_ms_p95"] = Percentile(draw, 0.95);
+  state.counters["goal_ms"] = kFrameGoalMs;
+  state.counters["world_draw_calls"] = n > 0 ? drawCalls / n : 0;
+  state.counters["cameras"] = n > 0 ? cameras / n : 0;
+  if (engine::Camera* cam = engine::Camera::main()) state.counters["fov"] = cam->fieldOfView;
+  state.counters["peak_rss_mb"] = PeakRssMb();
+  state.counters["goal_mb"] = kMemoryGoalMb;
+  engine::ResetAll();
+  engine::SetLogEcho(true);
+}
+void BM_RenderBusiestMission(benchmark::State& state) { RenderMission(state, false); }
+void BM_RenderBusiestMissionScoped(benchmark::State& state) { RenderMission(state, true); }
+BENCHMARK(BM_RenderBusiestMission)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderBusiestMissionScoped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace

@@ -1,0 +1,281 @@
+#include "engine/render/gl/ui_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/gameobject.h"
+#include "engine/platform/screen.h"
+#include "engine/render/gl/context.h"
+#include "engine/render/gl/frame.h"
+#include "engine/render/gl/ui_atlas.h"
+#include "engine/render/gl/ui_batch.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/utf8.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kItalicSlant = 0.2f;  // horizontal shift per unit of height above the baseline
+
+UIBatch& Batch() {
+  static UIBatch b;
+  return b;
+}
+UIPassStats stats;
+
+Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Texture coordinates of a point of `r` showing the region `t` (whose v0 is its top edge).
+Vec2 UvOf(const Rect& r, Vec2 p, const AtlasRegion& t) {
+  float fx = r.width > 0 ? (p.x - r.x) / r.width : 0, fy = r.height > 0 ? (p.y - r.y) / r.height : 0;
+  return {t.u0 + (t.u1 - t.u0) * fx, t.v1 + (t.v0 - t.v1) * fy};
+}
+
+void RectQuad(UIBatch& b, const Rect& shown, const Rect& full, const AtlasRegion& t, const Color& c) {
+  Vec2 p[4] = {{shown.x, shown.y}, {shown.x + shown.width, shown.y},
+               {shown.x + shown.width, shown.y + shown.height}, {shown.x, shown.y + shown.height}};
+  Vec2 uv[4] = {UvOf(full, p[0], t), UvOf(full, p[1], t), UvOf(full, p[2], t), UvOf(full, p[3], t)};
+  b.Quad(p, uv, c);
+}
+
+// ---- radial fills ----
+
+// Where a ray from `c` (inside or on the edge of `r`) at `deg` degrees leaves the rectangle.
+Vec2 RayExit(const Rect& r, Vec2 c, float deg) {
+  float a = deg * kPi / 180;
+  Vec2 d{std::cos(a), std::sin(a)};
+  constexpr float eps = 1e-5f;
+  float t = 1e30f;
+  if (d.x > eps) t = std::min(t, (r.x + r.width - c.x) / d.x);
+  if (d.x < -eps) t = std::min(t, (r.x - c.x) / d.x);
+  if (d.y > eps) t = std::min(t, (r.y + r.height - c.y) / d.y);
+  if (d.y < -eps) t = std::min(t, (r.y - c.y) / d.y);
+  return c + d * std::max(t, 0.0f);
+}
+
+// The shown sector of a radially filled rectangle as a fan about its centre point.
+void RadialFill(UIBatch& b, const Image& img, const Rect& r, const AtlasRegion& t, const Color& c) {
+  float amount = img.fillAmount();
+  int origin = img.fillOrigin & 3;
+  Vec2 centre;
+  float lo = 0, span = 360;  // the directions that cover the rectangle, counter-clockwise
+  switch (img.fillMethod) {
+    case FillMethod::Radial90: {
+      // From a corner: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right.
+      const Vec2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+      const float los[4] = {0, -90, 180, 90};
+      centre = corners[origin];
+      lo = los[origin];
+      span = 90;
+      break;
+    }
+    case FillMethod::Radial180: {
+      // From an edge's middle: 0 bottom, 1 left, 2 top, 3 right.
+      const Vec2 mids[4] = {{r.x + r.width / 2, r.y}, {r.x, r.y + r.height / 2},
+                            {r.x + r.width / 2, r.y + r.height}, {r.x + r.width, r.y + r.height / 2}};
+      const float los[4] = {0, -90, 180, 90};
+      centre = mids[origin];
+      lo = los[origin];
+      span = 180;
+      break;
+    }
+    default: {
+      // From the centre, starting at 0 bottom, 1 right, 2 top, 3 left.
+      const float starts[4] = {-90, 0, 90, 180};
+      centre = r.center();
+      lo = starts[origin];
+      span = 360;
+      break;
+    }
+  }
+  float sweep = span * amount;
+  float a0 = span < 360 && img.fillClockwise ? lo + span : lo;
+  float a1 = img.fillClockwise ? a0 - sweep : a0 + sweep;
+  float from = std::min(a0, a1), to = std::max(a0, a1);
+  std::vector<float> angles{from};
+  const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+  for (Vec2 k : corners) {
+    Vec2 d = k - centre;
+    if (glm::length(d) < 1e-4f) continue;
+    float deg = std::atan2(d.y, d.x) * 180 / kPi;
+    while (deg <= from) deg += 360;
+    while (deg > from + 360) deg -= 360;
+    if (deg < to) angles.push_back(deg);
+  }
+  angles.push_back(to);
+  std::sort(angles.begin(), angles.end());
+  Vec2 prev = RayExit(r, centre, angles[0]);
+  for (size_t i = 1; i < angles.size(); ++i) {
+    Vec2 next = RayExit(r, centre, angles[i]);
+    Vec2 p[3] = {centre, prev, next};
+    Vec2 uv[3] = {UvOf(r, centre, t), UvOf(r, prev, t), UvOf(r, next, t)};
+    b.Triangle(p, uv, c);
+    prev = next;
+  }
+}
+
+// ---- images ----
+
+void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
+  AtlasRegion tex = SpriteRegion(img.sprite);
+  bool textured = tex.texture != 0;
+  if (!textured) tex = WhiteRegion(b.texture());
+  b.SetTexture(tex.texture);
+  if (img.preserveAspect && textured && (img.type == ImageType::Simple || img.type == ImageType::Filled)) {
+    if (auto s = Sprite::Find(img.sprite); s && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
+      // The largest rectangle of the sprite's shape that fits, about the rectangle's pivot.
+      float aspect = float(s->width) / float(s->height);
+      const RectTransform* rt = img.rectTransform();
+      Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+      float w = r.width, h = r.height;
+      if (w / h > aspect) w = h * aspect;
+      else h = w / aspect;
+      r = {r.x + (r.width - w) * pivot.x, r.y + (r.height - h) * pivot.y, w, h};
+    }
+  }
+  if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
+    RectQuad(b, r, r, tex, c);
+    return;
+  }
+  if (img.fillAmount() <= 0) return;
+  float f = img.fillAmount();
+  switch (img.fillMethod) {
+    case FillMethod::Horizontal: {
+      float w = r.width * f;
+      RectQuad(b, {img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height}, r, tex, c);
+      break;
+    }
+    case FillMethod::Vertical: {
+      float h = r.height * f;
+      RectQuad(b, {r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h}, r, tex, c);
+      break;
+    }
+    default:
+      RadialFill(b, img, r, tex, c);
+  }
+}
+
+// ---- texts ----
+
+bool IsSpace(uint32_t cp) { return cp == ' '; }
+
+// Draws the text as Text::Layout lays it out: each line's runs glyph by glyph, advancing and
+// kerning exactly as the font measures words and the spaces between them.
+void DrawText(UIBatch& b, const Text& t, const Rect& r, Vec2 offset, const Color* override) {
+  const RectTransform* rt = t.rectTransform();
+  const Font* regular = Font::Get(t.font, false);
+  if (!rt || !regular) return;
+  Vec2 sc = rt->screenScale();
+  std::vector<TextLine> lines = t.Layout();
+  float total = 0;
+  for (const TextLine& l : lines) total += l.height;
+  total *= sc.y;
+  int row = int(t.alignment) / 3, col = int(t.alignment) % 3;
+  float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + total) / 2 : r.y + total;
+  top += offset.y;
+  float perSize = regular->LineHeight(1) * t.lineSpacing;
+  for (const TextLine& line : lines) {
+    float lineSize = perSize > 0 ? line.height / perSize : float(t.fontSize);
+    float baseline = top - regular->Ascent(lineSize) * sc.y;
+    top -= line.height * sc.y;
+    float w = line.width * sc.x;
+    float pen = (col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w) + offset.x;
+    for (const TextRun& run : line.runs) {
+      const Font* f = Font::Get(t.font, run.style.bold);
+      if (!f) continue;
+      float size = float(run.style.size);
+      int px = std::max(1, int(std::lround(size * sc.y)));
+      float k = size * sc.y / float(px);  // bitmap pixels to screen pixels
+      Color c = override ? *override : Times(run.style.color, t.tint);
+      uint32_t prev = 0;
+      bool prevSpace = false;
+      for (uint32_t cp : utf8::Decode(run.text)) {
+        bool space = IsSpace(cp);
+        if (prev && space == prevSpace) pen += f->Kerning(prev, cp, size) * sc.x;
+        const AtlasGlyph& g = Glyph(*f, px, cp);
+        if (g.region.texture) {
+          float x0 = std::round(pen) + float(g.x0) * k;
+          float y0 = std::round(baseline) - float(g.y0) * k;  // top edge
+          float x1 = x0 + float(g.width) * k, y1 = y0 - float(g.height) * k;
+          float slantTop = 0, slantBottom = 0;
+          if (run.style.italic) {
+            slantTop = (y0 - baseline) * kItalicSlant;
+            slantBottom = (y1 - baseline) * kItalicSlant;
+          }
+          Vec2 p[4] = {{x0 + slantBottom, y1}, {x1 + slantBottom, y1}, {x1 + slantTop, y0}, {x0 + slantTop, y0}};
+          const AtlasRegion& t = g.region;
+          Vec2 uv[4] = {{t.u0, t.v1}, {t.u1, t.v1}, {t.u1, t.v0}, {t.u0, t.v0}};
+          b.SetTexture(t.texture);
+          b.Quad(p, uv, c);
+        }
+        pen += f->Advance(cp, size) * sc.x;
+        prev = cp;
+        prevSpace = space;
+      }
+    }
+  }
+}
+
+// ---- the pass ----
+
+void DrawGraphic(UIBatch& b, Graphic* g, const Rect& r, Vec2 offset, const Color* override) {
+  if (auto* img = dynamic_cast<Image*>(g)) {
+    Color c = override ? *override : img->drawColor();
+    DrawImage(b, *img, {r.x + offset.x, r.y + offset.y, r.width, r.height}, c);
+  } else if (auto* text = dynamic_cast<Text*>(g)) {
+    DrawText(b, *text, r, offset, override);
+  }
+}
+
+void Pass() { DrawUI(); }
+
+[[maybe_unused]] const bool kPass = [] {
+  AddPass(kUIPass, Pass);
+  return true;
+}();
+
+}  // namespace
+
+void DrawUI() {
+  stats = {};
+  if (!Context::Ready()) return;
+  UIBatch& b = Batch();
+  // The UI's rectangles are in the screen's pixels; a target of another size shows it scaled.
+  b.Begin(Screen::width(), Screen::height(), FrameTarget::width(), FrameTarget::height());
+  for (const UIDrawItem& item : ui::DrawList()) {
+    Graphic* g = item.graphic;
+    GameObject* go = g->gameObject();
+    if (Mask* m = go->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
+    if (item.clip.width <= 0 || item.clip.height <= 0) continue;
+    Outline* o = go->GetComponent<Outline>();
+    if (o && !o->enabled()) o = nullptr;
+    // Scrolled out of its mask: nothing of an image shows (a text's letters may reach past its box).
+    if (!o && !item.rect.Overlaps(item.clip) && dynamic_cast<Image*>(g)) continue;
+    b.SetClip(item.clip);
+    // An outline is the graphic in the effect's colour at the four diagonal offsets, beneath it.
+    if (o) {
+      Color oc = o->effectColor;
+      if (o->useGraphicAlpha) oc.a *= g->drawColor().a;
+      Vec2 sc = g->rectTransform() ? g->rectTransform()->screenScale() : Vec2{1, 1};
+      Vec2 d = o->effectDistance * sc;
+      for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}})
+        DrawGraphic(b, g, item.rect, off, &oc);
+    }
+    DrawGraphic(b, g, item.rect, {0, 0}, nullptr);
+    ++stats.items;
+  }
+  stats.vertices = b.vertexCount();
+  b.Flush();
+  stats.drawCalls = b.drawCalls();
+}
+
+UIPassStats LastUIPassStats() { return stats; }
+
+}  // namespace engine::gl

@@ -1,0 +1,557 @@
+#include "engine/render/gl/world_pass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/context.h"
+#include "engine/render/gl/frame.h"
+#include "engine/render/gl/program.h"
+#include "engine/render/gl/textures.h"
+#include "engine/render/gl/world_meshes.h"
+#include "engine/render/gl/world_shaders.h"
+#include "engine/render/light.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_world.h"
+#include "engine/render/renderer.h"
+
+namespace engine::gl {
+
+namespace {
+
+struct MeshUniforms {
+  GLint model, normalMat, viewProj, uvRect, color, tex, emission, gloss, lit, dissolve, edgeWidth, edgeColor, eye,
+      ambient, dirCount, dirDir, dirColor, pointCount, pointPos, pointColor, pointDir, fogMode, fogColor, fogParams;
+};
+struct SkyUniforms {
+  GLint camRot, tanHalf, top, horizon, scale, sunDir, sunColor, fogColor, haze;
+};
+struct ParticleUniforms {
+  GLint view, proj, color, tex, hasTex, additive, fogMode, fogColor, fogParams;
+};
+
+// Mesh program variants: textured or not, dissolving or not.
+constexpr int kTextured = 1, kDissolve = 2, kVariants = 4;
+
+struct State {
+  bool failed = false;  // the shaders did not build: the pass draws nothing
+  Program mesh[kVariants], sky, particles;
+  MeshUniforms mu[kVariants]{};
+  SkyUniforms su{};
+  ParticleUniforms pu{};
+  GLuint emptyVao = 0;
+  GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
+  size_t instanceCapacity = 0;  // in bytes
+  std::vector<float> instances, sortedInstances;
+  std::vector<std::pair<float, uint32_t>> order;
+  WorldPassStats stats;
+  std::vector<const Camera*> toldCameras;  // warned of once
+  int frames = 0;
+};
+
+State& S() {
+  // Never destroyed: the programs' destructors would call GL after the context is gone.
+  static State* s = new State();
+  return *s;
+}
+
+bool Build(Program& p, const char* vs, const char* fs, const char* what) {
+  std::string log;
+  if (p.Build(vs, fs, &log)) return true;
+  LogError(std::string("world pass: the ") + what + " shader does not build: " + log);
+  return false;
+}
+
+bool EnsurePrograms() {
+  State& s = S();
+  if (s.failed) return false;
+  if (s.sky.built()) return true;
+  bool ok = Build(s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") &&
+            Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle");
+  for (int v = 0; v < kVariants && ok; ++v) {
+    std::string fragment = std::string("#version 330 core\n") + (v & kTextured ? "#define TEXTURED 1\n" : "") +
+                           (v & kDissolve ? "#define DISSOLVE 1\n" : "") + shaders::kMeshFragment;
+    ok = Build(s.mesh[v], shaders::kMeshVertex, fragment.c_str(), "mesh");
+  }
+  if (!ok) {
+    s.failed = true;
+    return false;
+  }
+  for (int v = 0; v < kVariants; ++v) {
+    Program& m = s.mesh[v];
+    s.mu[v] = {m.Uniform("uModel"),     m.Uniform("uNormalMat"),  m.Uniform("uViewProj"),  m.Uniform("uUvRect"),
+               m.Uniform("uColor"),     m.Uniform("uTex"),        m.Uniform("uEmission"),  m.Uniform("uGloss"),
+               m.Uniform("uLit"),       m.Uniform("uDissolve"),   m.Uniform("uEdgeWidth"), m.Uniform("uEdgeColor"),
+               m.Uniform("uEye"),       m.Uniform("uAmbient"),    m.Uniform("uDirCount"),  m.Uniform("uDirDir"),
+               m.Uniform("uDirColor"),  m.Uniform("uPointCount"), m.Uniform("uPointPos"),  m.Uniform("uPointColor"),
+               m.Uniform("uPointDir"),  m.Uniform("uFogMode"),    m.Uniform("uFogColor"),  m.Uniform("uFogParams")};
+  }
+  Program& k = s.sky;
+  s.su = {k.Uniform("uCamRot"), k.Uniform("uTanHalf"), k.Uniform("uTop"),      k.Uniform("uHorizon"),
+          k.Uniform("uScale"),  k.Uniform("uSunDir"),  k.Uniform("uSunColor"), k.Uniform("uFogColor"),
+          k.Uniform("uHaze")};
+  Program& p = s.particles;
+  s.pu = {p.Uniform("uView"),     p.Uniform("uProj"),    p.Uniform("uColor"),
+          p.Uniform("uTex"),      p.Uniform("uHasTex"),  p.Uniform("uAdditive"),
+          p.Uniform("uFogMode"),  p.Uniform("uFogColor"), p.Uniform("uFogParams")};
+
+  glGenVertexArrays(1, &s.emptyVao);
+  // Particles: a corner quad shared by every billboard, and per-particle position, size, colour.
+  glGenVertexArrays(1, &s.particleVao);
+  glBindVertexArray(s.particleVao);
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenBuffers(1, &s.cornerVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.cornerVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &s.instanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+  s.instanceCapacity = 0;
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+  return true;
+}
+
+void DropAll() {
+  State& s = S();
+  for (Program& m : s.mesh) m.Release();
+  s.sky.Release();
+  s.particles.Release();
+  if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
+  if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);
+  if (s.cornerVbo) glDeleteBuffers(1, &s.cornerVbo);
+  if (s.instanceVbo) glDeleteBuffers(1, &s.instanceVbo);
+  s.emptyVao = s.particleVao = s.cornerVbo = s.instanceVbo = 0;
+  s.instanceCapacity = 0;
+  s.failed = false;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  AddPass(kWorldPass, DrawWorld);
+  AddContextLostHook(DropAll);
+  AddResetHook([] { S().toldCameras.clear(); });
+  return true;
+}();
+
+Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Covers(const PixelRect& o) const { return x <= o.x && y <= o.y && x + w >= o.x + o.w && y + h >= o.y + o.h; }
+};
+
+PixelRect PixelsOf(const ViewRect& r, int width, int height) {
+  auto px = [](float f, int size) { return std::clamp(int(std::lround(f * float(size))), 0, size); };
+  int x0 = px(r.x, width), y0 = px(r.y, height);
+  int x1 = px(r.x + r.width, width), y1 = px(r.y + r.height, height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// GL state the pass sets, applied only when it changes.
+struct GlCache {
+  GLuint program = ~0u, vao = ~0u, texture = ~0u;
+  int blend = -1;  // 0 off, 1 alpha, 2 additive
+  int depthWrite = -1, cull = -1;
+  GLenum frontFace = 0;
+
+  void Use(Program& p, GLuint id) {
+    if (program != id) {
+      p.Use();
+      program = id;
+      ++S().stats.programSwitches;
+    }
+  }
+  void Vao(GLuint v) {
+    if (vao != v) glBindVertexArray(vao = v);
+  }
+  void Texture(GLuint t) {
+    if (texture != t) glBindTexture(GL_TEXTURE_2D, texture = t);
+  }
+  void Blend(int mode) {
+    if (blend == mode) return;
+    if (mode == 0) {
+      glDisable(GL_BLEND);
+    } else {
+      if (blend <= 0) glEnable(GL_BLEND);
+      // The target's alpha stays as cleared.
+      if (mode == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    blend = mode;
+  }
+  void DepthWrite(bool on) {
+    if (depthWrite != int(on)) glDepthMask((depthWrite = int(on)) ? GL_TRUE : GL_FALSE);
+  }
+  void Cull(bool on, GLenum front = GL_CW) {
+    if (cull != int(on)) {
+      on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      cull = int(on);
+    }
+    if (on && frontFace != front) glFrontFace(frontFace = front);
+  }
+};
+
+// What every mesh of one camera shares: its view, the lights, ambient and fog.
+void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, Vec3 eye) {
+  State& s = S();
+  std::vector<Vec3> dirDir, dirColor;
+  std::vector<const Light*> points;
+  for (const Light* l : list.lights) {
+    if (l->type == LightType::Directional) {
+      if (int(dirDir.size()) < shaders::kMaxDirectional) {
+        dirDir.push_back(glm::normalize(l->transform()->forward()));
+        dirColor.push_back(Rgb(l->color) * l->intensity);
+      }
+    } else if (l->range > 0 && l->intensity > 0) {
+      points.push_back(l);
+    }
+  }
+  // The point and spot lights nearest the camera.
+  if (int(points.size()) > shaders::kMaxPoint) {
+    std::partial_sort(points.begin(), points.begin() + shaders::kMaxPoint, points.end(), [&](auto* a, auto* b) {
+      return glm::length(a->transform()->position() - eye) < glm::length(b->transform()->position() - eye);
+    });
+    points.resize(shaders::kMaxPoint);
+  }
+  std::vector<Vec4> pointPos, pointColor;
+  std::vector<Vec3> pointDir;
+  for (const Light* l : points) {
+    pointPos.emplace_back(l->transform()->position(), l->range);
+    float edge = l->type == LightType::Spot ? std::cos(glm::radians(l->spotAngle * 0.5f)) : -2.0f;
+    pointColor.emplace_back(Rgb(l->color) * l->intensity, edge);
+    pointDir.push_back(glm::normalize(l->transform()->forward()));
+  }
+  const Vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+  const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
+  const Vec3 fogColor = Rgb(RenderSettings::fogColor);
+  const Vec3 fogParams(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+
+  for (int v = 0; v < kVariants; ++v) {
+    const MeshUniforms& u = s.mu[v];
+    gl.Use(s.mesh[v], 10 + GLuint(v));
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u.eye, 1, glm::value_ptr(eye));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+    glUniform1i(u.tex, 0);
+    glUniform1i(u.dirCount, int(dirDir.size()));
+    if (!dirDir.empty()) {
+      glUniform3fv(u.dirDir, GLsizei(dirDir.size()), glm::value_ptr(dirDir[0]));
+      glUniform3fv(u.dirColor, GLsizei(dirColor.size()), glm::value_ptr(dirColor[0]));
+    }
+    glUniform1i(u.pointCount, int(pointPos.size()));
+    if (!pointPos.empty()) {
+      glUniform4fv(u.pointPos, GLsizei(pointPos.size()), glm::value_ptr(pointPos[0]));
+      glUniform4fv(u.pointColor, GLsizei(pointColor.size()), glm::value_ptr(pointColor[0]));
+      glUniform3fv(u.pointDir, GLsizei(pointDir.size()), glm::value_ptr(pointDir[0]));
+    }
+    glUniform1i(u.fogMode, fogMode);
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform3fv(u.fogParams, 1, glm::value_ptr(fogParams));
+  }
+
+  gl.Use(s.particles, 3);
+  glUniform1i(s.pu.tex, 0);
+  glUniform1i(s.pu.fogMode, fogMode);
+  glUniform3fv(s.pu.fogColor, 1, glm::value_ptr(fogColor));
+  glUniform3fv(s.pu.fogParams, 1, glm::value_ptr(fogParams));
+}
+
+void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect) {
+  State& s = S();
+  const Material* sky = RenderSettings::skybox.get();
+  gl.Use(s.sky, 2);
+  glm::mat3 rot = glm::mat3_cast(cam.transform()->rotation());
+  float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+  Color tint = sky->GetColor("_Tint");
+  float exposure = sky->HasProperty("_Exposure") ? sky->GetFloat("_Exposure") : 1.0f;
+  Vec3 top = Rgb(sky->GetColor("_TopColor")), horizon = Rgb(sky->GetColor("_HorizonColor"));
+  Vec3 scale = Rgb(tint) * exposure;
+  Vec3 sunDir(0, 1, 0), sunColor(0);
+  for (const Light* l : list.lights)
+    if (l->type == LightType::Directional) {
+      sunDir = -glm::normalize(l->transform()->forward());
+      sunColor = Rgb(l->color) * l->intensity;
+      break;
+    }
+  glUniformMatrix3fv(s.su.camRot, 1, GL_FALSE, glm::value_ptr(rot));
+  glUniform2f(s.su.tanHalf, tanHalf * aspect, tanHalf);
+  glUniform3fv(s.su.top, 1, glm::value_ptr(top));
+  glUniform3fv(s.su.horizon, 1, glm::value_ptr(horizon));
+  glUniform3fv(s.su.scale, 1, glm::value_ptr(scale));
+  glUniform3fv(s.su.sunDir, 1, glm::value_ptr(sunDir));
+  glUniform3fv(s.su.sunColor, 1, glm::value_ptr(sunColor));
+  const Vec3 fogColor = Rgb(RenderSettings::fogColor);
+  glUniform3fv(s.su.fogColor, 1, glm::value_ptr(fogColor));
+  glUniform1f(s.su.haze, 1.0f - RenderSettings::FogFactor(cam.farClipPlane));
+  gl.Vao(s.emptyVao);
+  gl.Blend(0);
+  // At the far plane, behind the opaque geometry already drawn: only the uncovered pixels shade.
+  gl.DepthWrite(false);
+  gl.Cull(false);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++s.stats.drawCalls;
+}
+
+GLuint TextureOr(std::string_view name, GLuint fallback) {
+  GLuint t = SpriteTexture(name);
+  return t ? t : fallback;
+}
+
+// One mesh part or sprite through the lit mesh program. `pixelsPerUnit`: how many pixels across
+// one world unit is at distance 1 in this camera's view.
+void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
+  State& s = S();
+  const Material& mat = *item.material;
+  Mat4 model = item.model;
+  const GpuMesh* gpu = nullptr;
+  GpuMesh::Range range;
+  Color color = mat.color;
+  GLuint texture = 0;
+  Vec4 uvRect(1, -1, 0, 1);  // textures keep their top row at v = 0; meshes have v = 0 at the bottom
+  bool lit = true;
+
+  if (item.kind == DrawItem::Sprite) {
+    auto* sr = static_cast<const SpriteRenderer*>(item.renderer);
+    static MeshRef quad = Mesh::Primitive(PrimitiveType::Quad);
+    gpu = &MeshBuffers(*quad, quad);
+    range = gpu->submeshes[0];
+    model = model * glm::scale(Mat4(1.0f), Vec3(sr->size.x, sr->size.y, 1.0f));
+    color = Color{sr->color.r * color.r, sr->color.g * color.g, sr->color.b * color.b, sr->color.a * color.a};
+    texture = TextureOr(sr->sprite, SpriteTexture(mat.texture));
+    uvRect = Vec4(sr->flipX ? -1 : 1, sr->flipY ? 1 : -1, sr->flipX ? 1 : 0, sr->flipY ? 0 : 1);
+    lit = false;
+  } else {
+    const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
+    // Fewer triangles for a mesh that covers few pixels.
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float radius = glm::length(item.mesh->bounds.extents) * scale;
+    const int lod = item.distance > radius ? LodFor(*item.mesh, 2 * radius / item.distance * pixelsPerUnit) : 0;
+    gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr, lod);
+    if (size_t(item.submesh) >= gpu->submeshes.size()) return;
+    range = gpu->submeshes[size_t(item.submesh)];
+    texture = SpriteTexture(mat.texture);
+  }
+  if (range.count == 0) return;
+
+  const bool blended = item.transparent;
+  if (!blended) color.a = 1;
+  const float dissolve = mat.GetFloat("_DissolveAmount");
+  const int variant = (texture ? kTextured : 0) | (dissolve > 0 ? kDissolve : 0);
+  const MeshUniforms& u = s.mu[variant];
+  gl.Use(s.mesh[variant], 10 + GLuint(variant));
+  gl.Vao(gpu->vao);
+  if (texture) gl.Texture(texture);
+  gl.Blend(blended ? 1 : 0);
+  // Blended meshes that are wholly opaque (a dissolving body) still hide what is behind them.
+  gl.DepthWrite(!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f));
+  glm::mat3 linear(model);
+  float det = glm::determinant(linear);
+  gl.Cull(item.kind == DrawItem::MeshPart, det < 0 ? GL_CCW : GL_CW);
+  glm::mat3 normalMat = std::abs(det) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4fv(u.uvRect, 1, glm::value_ptr(uvRect));
+  glUniform4f(u.color, color.r, color.g, color.b, color.a);
+  Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
+  glUniform3fv(u.emission, 1, glm::value_ptr(emission));
+  glUniform1f(u.gloss, std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f));
+  glUniform1i(u.lit, lit ? 1 : 0);
+  if (dissolve > 0) {
+    glUniform1f(u.dissolve, dissolve);
+    glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));
+    Vec3 edge = mat.HasProperty("_EdgeColor") ? Rgb(mat.GetColor("_EdgeColor")) : Vec3(1, 0.4f, 0);
+    glUniform3fv(u.edgeColor, 1, glm::value_ptr(edge));
+  }
+  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+  ++s.stats.drawCalls;
+}
+
+void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Mat4& proj) {
+  State& s = S();
+  const ParticleSystem& ps = *item.particles;
+  const auto& live = ps.particles();
+  if (live.empty()) return;
+  const Material& mat = *item.material;
+  const bool additive = Contains(mat.shader, "Additive");
+  auto& data = s.instances;
+  data.clear();
+  data.reserve(live.size() * 8);
+  for (const Particle& p : live) {
+    Vec3 w = ps.WorldPosition(p);
+    data.insert(data.end(), {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+  }
+  if (!additive) {
+    // Blended over each other: the farthest first.
+    auto& order = s.order;
+    order.clear();
+    for (size_t i = 0; i < live.size(); ++i) {
+      const float* d = &data[i * 8];
+      order.emplace_back((view * Vec4(d[0], d[1], d[2], 1)).z, uint32_t(i));
+    }
+    // View space looks along -Z: the farthest has the most negative z.
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto& sorted = s.sortedInstances;
+    sorted.resize(data.size());
+    for (size_t k = 0; k < order.size(); ++k)
+      std::copy_n(&data[size_t(order[k].second) * 8], 8, &sorted[k * 8]);
+    data.swap(sorted);
+  }
+  const size_t bytes = data.size() * sizeof(float);
+  gl.Use(s.particles, 3);
+  gl.Vao(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+  if (bytes > s.instanceCapacity) {
+    s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data.data());
+
+  GLuint texture = SpriteTexture(mat.texture);
+  gl.Texture(texture ? texture : WhiteTexture());
+  gl.Blend(additive ? 2 : 1);
+  gl.DepthWrite(false);
+  gl.Cull(false);
+  glUniformMatrix4fv(s.pu.view, 1, GL_FALSE, glm::value_ptr(view));
+  glUniformMatrix4fv(s.pu.proj, 1, GL_FALSE, glm::value_ptr(proj));
+  glUniform4f(s.pu.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+  glUniform1i(s.pu.hasTex, texture ? 1 : 0);
+  glUniform1i(s.pu.additive, additive ? 1 : 0);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(live.size()));
+  ++s.stats.drawCalls;
+  s.stats.particles += int(live.size());
+}
+
+// Cameras whose projection cannot be made clear their rect and draw nothing, said once each.
+bool Projectable(const Camera& cam) {
+  if (cam.fieldOfView > 0 && cam.fieldOfView < 180 && cam.nearClipPlane > 0 && cam.farClipPlane > cam.nearClipPlane)
+    return true;
+  auto& told = S().toldCameras;
+  if (std::find(told.begin(), told.end(), &cam) == told.end()) {
+    told.push_back(&cam);
+    LogWarning(fmt::format("camera \"{}\": field of view {} and clip planes {} to {} cannot be drawn",
+                           cam.gameObject()->name(), cam.fieldOfView, cam.nearClipPlane, cam.farClipPlane));
+  }
+  return false;
+}
+
+void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
+  glViewport(px.x, px.y, px.w, px.h);
+  glScissor(px.x, px.y, px.w, px.h);
+  const float aspect = float(px.w) / float(px.h);
+
+  const bool projectable = Projectable(cam);
+  DrawList list;
+  if (projectable) list = RenderWorld::Collect(cam);
+  // Our own aspect: the target may not be the size of the screen the camera assumes.
+  const Mat4 proj = projectable ? glm::perspective(glm::radians(cam.fieldOfView), aspect, cam.nearClipPlane,
+                                                   cam.farClipPlane)
+                                : Mat4(1.0f);
+  const Mat4& view = list.view;
+  const float pixelsPerUnit =
+      projectable ? float(px.h) / (2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f)) : 1.0f;
+
+  gl.DepthWrite(true);  // clears honour the depth mask
+  bool skyPending = false;  // drawn after the opaque items
+  switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox:
+      if (RenderSettings::skybox && projectable) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        skyPending = true;
+      } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
+      break;
+    case CameraClearFlags::SolidColor: {
+      Color c = cam.backgroundColor;
+      glClearColor(c.r, c.g, c.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+  if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position());
+  for (const DrawItem& item : list.items) {
+    if (!item.material) continue;
+    if (skyPending && item.transparent) {
+      DrawSky(gl, cam, list, aspect);
+      skyPending = false;
+    }
+    if (item.kind == DrawItem::Particles) DrawParticles(gl, item, view, proj);
+    else DrawMeshItem(gl, item, pixelsPerUnit);
+  }
+  if (skyPending) DrawSky(gl, cam, list, aspect);
+}
+
+}  // namespace
+
+const WorldPassStats& LastWorldPassStats() { return S().stats; }
+
+void DrawWorld() {
+  State& s = S();
+  s.stats = WorldPassStats{};
+  if (!Context::Ready() || !EnsurePrograms()) return;
+  const int width = FrameTarget::width(), height = FrameTarget::height();
+  if (width <= 0 || height <= 0) return;
+  if (++s.frames % 120 == 0) PurgeMeshBuffers();
+
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::vector<PixelRect> rects;
+  rects.reserve(cameras.size());
+  for (Camera* c : cameras) rects.push_back(PixelsOf(c->rect, width, height));
+
+  GlCache gl;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_SCISSOR_TEST);
+  glActiveTexture(GL_TEXTURE0);
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    if (rects[i].w <= 0 || rects[i].h <= 0) continue;
+    // A later camera that clears all of this one's rect would paint over whatever it drew.
+    bool hidden = false;
+    for (size_t j = i + 1; j < cameras.size() && !hidden; ++j) {
+      const auto flags = cameras[j]->clearFlags;
+      hidden = (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) && rects[j].Covers(rects[i]);
+    }
+    if (hidden) {
+      ++s.stats.camerasSkipped;
+      continue;
+    }
+    DrawCamera(gl, *cameras[i], rects[i]);
+    ++s.stats.cameras;
+  }
+  // Leave the defaults the next pass expects.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+  glViewport(0, 0, width, height);
+}
+
+}  // namespace engine::gl

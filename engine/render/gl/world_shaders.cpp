@@ -1,0 +1,217 @@
+#include "engine/render/gl/world_shaders.h"
+
+namespace engine::gl::shaders {
+
+// Fog shared by meshes and particles: how much of the surface stays visible at distance d.
+#define FOG_FUNCTION                                                        \
+  "uniform int uFogMode;\n" /* 0 off, 1 linear, 2 exp, 3 exp squared */     \
+  "uniform vec3 uFogColor;\n"                                               \
+  "uniform vec3 uFogParams;\n" /* start, end, density */                    \
+  "float FogFactor(float d) {\n"                                            \
+  "  if (uFogMode == 0) return 1.0;\n"                                      \
+  "  d = max(d, 0.0);\n"                                                    \
+  "  float f = 1.0;\n"                                                      \
+  "  if (uFogMode == 1) {\n"                                                \
+  "    float span = uFogParams.y - uFogParams.x;\n"                         \
+  "    f = span > 0.0 ? (uFogParams.y - d) / span : (d < uFogParams.y ? 1.0 : 0.0);\n" \
+  "  } else if (uFogMode == 2) {\n"                                         \
+  "    f = exp(-uFogParams.z * d);\n"                                       \
+  "  } else {\n"                                                            \
+  "    float k = uFogParams.z * d;\n"                                       \
+  "    f = exp(-k * k);\n"                                                  \
+  "  }\n"                                                                   \
+  "  return clamp(f, 0.0, 1.0);\n"                                          \
+  "}\n"
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec4 uUvRect;  // scale xy, offset zw
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vLocal;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv * uUvRect.xy + uUvRect.zw;
+  vLocal = aPos;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Without its version line: the pass puts "#version" and the variant's defines (TEXTURED,
+// DISSOLVE) before it.
+const char* const kMeshFragment = FOG_FUNCTION R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vLocal;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+uniform float uGloss;
+uniform int uLit;
+uniform float uDissolve;
+uniform float uEdgeWidth;
+uniform vec3 uEdgeColor;
+uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform int uDirCount;
+uniform vec3 uDirDir[4];    // the way the light shines
+uniform vec3 uDirColor[4];  // colour x intensity
+uniform int uPointCount;
+uniform vec4 uPointPos[8];    // position, range
+uniform vec4 uPointColor[8];  // colour x intensity, cosine of the spot's edge (-2: no cone)
+uniform vec3 uPointDir[8];
+out vec4 fragColor;
+
+float Hash(vec3 p) {
+  p = fract(p * 0.3183099 + vec3(0.1, 0.2, 0.3));
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+// Value noise in [0, 1).
+float Noise(vec3 p) {
+  vec3 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  float n = mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+                mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+                f.z);
+  return min(n, 0.9999);
+}
+
+void main() {
+  vec3 edge = vec3(0.0);
+#ifdef DISSOLVE
+  // Only this variant discards: the others keep the early depth test.
+  float noise = 0.65 * Noise(vLocal * 6.0) + 0.35 * Noise(vLocal * 17.0);
+  if (noise < uDissolve) discard;
+  if (noise < uDissolve + uEdgeWidth) edge = uEdgeColor;
+#endif
+#ifdef TEXTURED
+  vec4 base = uColor * texture(uTex, vUv);
+#else
+  vec4 base = uColor;
+#endif
+  vec3 color = base.rgb;
+  if (uLit != 0) {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uEye - vWorld);
+    vec3 diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+    float shininess = mix(8.0, 96.0, uGloss);
+    float specStrength = mix(0.08, 0.6, uGloss);
+    for (int i = 0; i < uDirCount; ++i) {
+      vec3 l = -uDirDir[i];
+      float lambert = max(dot(n, l), 0.0);
+      diffuse += uDirColor[i] * lambert;
+      if (lambert > 0.0) specular += uDirColor[i] * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 to = vWorld - uPointPos[i].xyz;
+      float d = length(to);
+      float r = d / uPointPos[i].w;
+      if (r >= 1.0) continue;
+      vec3 l = -to / max(d, 1e-5);
+      float a = clamp(1.0 - r * r, 0.0, 1.0) / (1.0 + 25.0 * r * r);
+      if (uPointColor[i].w > -1.5 && dot(-l, uPointDir[i]) < uPointColor[i].w) continue;
+      float lambert = max(dot(n, l), 0.0);
+      diffuse += uPointColor[i].rgb * a * lambert;
+      if (lambert > 0.0) specular += uPointColor[i].rgb * a * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
+    }
+    color = color * diffuse + specular;
+  }
+  color += uEmission + edge;
+  color = mix(uFogColor, color, FogFactor(length(vWorld - uEye)));
+  fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  // One triangle over the whole viewport.
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat3 uCamRot;  // camera to world
+uniform vec2 uTanHalf; // x with the aspect
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uScale;   // tint x exposure
+uniform vec3 uSunDir;  // towards the sun
+uniform vec3 uSunColor;
+uniform vec3 uFogColor;
+uniform float uHaze;   // how much fog lies between the camera and its far plane
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(uCamRot * vec3(vNdc * uTanHalf, 1.0));
+  float t = sqrt(clamp(dir.y, 0.0, 1.0));  // the horizon band is narrow
+  vec3 sky = mix(uHorizon, uTop, t);
+  // Below the horizon the haze darkens towards the ground.
+  sky *= mix(1.0, 0.6, smoothstep(0.0, 0.35, -dir.y));
+  float s = max(dot(dir, uSunDir), 0.0);
+  sky += uSunColor * (0.3 * pow(s, 10.0) + 1.5 * pow(s, 900.0));
+  sky *= uScale;
+  // Fogged geometry meets the sky in a band of the same fog at the horizon.
+  sky = mix(sky, uFogColor, uHaze * (1.0 - smoothstep(0.0, 0.3, abs(dir.y))));
+  fragColor = vec4(sky, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;    // -0.5 .. 0.5
+layout(location = 1) in vec4 aPosSize;   // world position, size
+layout(location = 2) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vCorner;
+out vec4 vColor;
+out float vDistance;
+void main() {
+  vec4 v = uView * vec4(aPosSize.xyz, 1.0);
+  vDistance = length(v.xyz);
+  v.xy += aCorner * aPosSize.w;
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uProj * v;
+}
+)";
+
+const char* const kParticleFragment = "#version 330 core\n" FOG_FUNCTION R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vDistance;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * uColor;
+  if (uHasTex != 0) {
+    c *= texture(uTex, vec2(vCorner.x + 0.5, 0.5 - vCorner.y));
+  } else {
+    // A soft round dot.
+    float a = clamp(1.0 - 2.0 * length(vCorner), 0.0, 1.0);
+    c.a *= a * a * (3.0 - 2.0 * a);
+  }
+  float f = FogFactor(vDistance);
+  if (uAdditive != 0) c.rgb *= f;
+  else c.rgb = mix(uFogColor, c.rgb, f);
+  fragColor = c;
+}
+)";
+
+}  // namespace engine::gl::shaders
