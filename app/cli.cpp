@@ -3,11 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <iostream>
 
 #include "app/autopilot.h"
 #include "app/game_setup.h"
 #include "app/scenario.h"
+#include "app/screenshot.h"
+#include "app/window.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -37,6 +41,12 @@ int ShutDown(int code) {
 
 int RunMain(int argc, char** argv) {
   CLI::App app{"Sniper: a first-person sniper game"};
+  app.footer(
+      "With a display and without --headless the game opens in a 1280x720 window: drag the view to look, click\n"
+      "controls as taps, wheel to zoom, F5 full screen, Esc P R Q Z X C V as on the device, left Ctrl fires.\n"
+      "Otherwise the autopilot plays level 0 headless.\n"
+      "Exit codes: 0 done, 1 a scenario expectation failed or the autopilot's mission was lost,\n"
+      "2 bad arguments or scenario file, 3 the screenshot could not be made.");
   app.set_version_flag("--version", std::string("sniper ") + SNIPER_VERSION);
   bool headless = false;
   std::string scenario, saveDir;
@@ -49,12 +59,38 @@ int RunMain(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of the game's random draws")->capture_default_str();
   app.add_option("--autoplay", autoplay, "Play a mission (its level number) as a player would, printing the game's log")
       ->check(CLI::Range(0, 36));
+  std::string screenshotFile;
+  double after = 0;
+  auto* shotOption = app.add_option("--screenshot", screenshotFile,
+                                    "Write a PNG of what the window shows once --after seconds of game time have passed, "
+                                    "in any mode (headless it draws off-screen); exit code 3 when it cannot be made")
+                        ->type_name("FILE");
+  app.add_option("--after", after, "Seconds of game time before the screenshot")
+      ->type_name("SECONDS")
+      ->needs(shotOption)
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  std::optional<ScreenshotRequest> shot;
+  if (!(after >= 0)) {
+    std::cerr << "sniper: --after: the screenshot's moment is 0 or more seconds, not " << after << "\n";
+    return 2;
+  }
+  if (*shotOption) {
+    if (std::string problem = ScreenshotPathProblem(screenshotFile); !problem.empty()) {
+      std::cerr << "sniper: --screenshot: " << problem << "\n";
+      return 2;
+    }
+    shot = ScreenshotRequest{screenshotFile, after};
+  }
+  // Headless runs; with a screenshot, drawn off-screen at its moment.
+  auto headlessRun = [&](const std::function<int()>& run) {
+    return shot ? RunWithHeadlessScreenshot(*shot, std::cout, std::cerr, run) : run();
+  };
 
   try {
     SetUpGame();
@@ -68,20 +104,29 @@ int RunMain(int argc, char** argv) {
     options.file = scenario;
     if (!saveDir.empty()) options.saveDir = saveDir;
     options.seed = seed;
-    return ShutDown(RunScenario(options, std::cout));
+    return ShutDown(headlessRun([&] { return RunScenario(options, std::cout); }));
   }
 
+  if (autoplay < 0 && !headless) {
+    std::string why = "no display";
+    if (HaveDisplay()) {
+      WindowOptions options;
+      if (!saveDir.empty()) options.saveDir = saveDir;
+      options.seed = seed;
+      options.screenshot = shot;
+      if (std::optional<int> code = RunWindow(options, std::cout, std::cerr, &why)) return ShutDown(*code);
+    }
+    engine::Log("no window (" + why + "): the autopilot plays level 0 headless");
+  }
   if (autoplay < 0) {
-    // The window comes later; until then the game plays its first mission by itself.
-    engine::Log(!headless && HaveDisplay() ? "the window is not built yet: the autopilot plays level 0"
-                                           : "headless: the autopilot plays level 0");
+    if (headless) engine::Log("headless: the autopilot plays level 0");
     autoplay = 0;
   }
   AutopilotOptions options;
   options.level = autoplay;
   if (!saveDir.empty()) options.saveDir = saveDir;
   options.seed = seed;
-  return ShutDown(RunAutopilot(options, std::cout));
+  return ShutDown(headlessRun([&] { return RunAutopilot(options, std::cout); }));
 }
 
 }  // namespace sniper

@@ -11,6 +11,7 @@
 #include "app/frame_step.h"
 #include "app/game_setup.h"
 #include "app/paths.h"
+#include "app/screenshot.h"
 #include "engine/core/engine.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/content.h"
@@ -29,6 +30,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/platform/settings.h"
+#include "engine/render/gl/context.h"
+#include "engine/render/gl/frame.h"
 #include "kit/ads/simulation.h"
 
 #include <httplib.h>
@@ -318,6 +321,11 @@ ParseResult ParseScenario(const std::string& text) {
     } else if (c.name == "remote-switch") {
       if (a.size() != 1 || (!a[0].quoted && a[0].text != "true" && a[0].text != "false" && a[0].text != "unreachable"))
         err = "expected: remote-switch true|false|unreachable|\"BODY\"";
+    } else if (c.name == "screenshot") {
+      if (a.size() != 1 || !a[0].quoted)
+        err = "expected: screenshot \"FILE\"";
+      else if (std::string problem = ScreenshotPathProblem(a[0].text); !problem.empty())
+        err = problem;
     } else if (c.name == "memory") {
       if (a.size() != 1 || !ParseInt(a[0], n) || n <= 0 || n > INT32_MAX) err = "expected: memory MB (a whole number above 0)";
     } else if (c.name == "wait") {
@@ -702,6 +710,7 @@ class Runner {
     }
     if (c.name == "tap" || c.name == "set" || c.name == "type") return Operate(c);
     if (c.name == "remote-switch") return RemoteSwitch(a[0]);
+    if (c.name == "screenshot") return TakeScreenshot(a[0].text);
     if (c.name == "memory") {
       engine::SystemInfo::SetSystemMemorySize(std::get<int>(TokenValue(a[0]).v));
       return {};
@@ -732,6 +741,18 @@ class Runner {
   }
 
  private:
+  // The frame as the window would show it now, drawn off-screen.
+  Outcome TakeScreenshot(const std::string& file) {
+    std::string why;
+    if (!engine::gl::Context::Ready() && !engine::gl::Context::CreateOffscreen(&why))
+      return {1, "no screenshot without OpenGL 3.3: " + why};
+    engine::gl::FrameTarget::UseOffscreen(engine::Screen::width(), engine::Screen::height());
+    if (!engine::gl::SaveScreenshot(file, &why)) return {1, "the screenshot " + file + " could not be written: " + why};
+    out_ << TimeStamp() << "screenshot " << file << " (" << engine::gl::FrameTarget::width() << "x"
+         << engine::gl::FrameTarget::height() << ")\n";
+    return {};
+  }
+
   Outcome RemoteSwitch(const Token& answer) {
     std::optional<std::string> body;
     if (answer.quoted) body = answer.text;

@@ -14,7 +14,7 @@ namespace {
 constexpr int kKeys = int(KeyCode::Count);
 
 struct Event {
-  enum Kind { Key, MouseMove, MouseButton, Wheel, TouchEv, Text, Button };
+  enum Kind { Key, MouseMove, MouseHover, MouseButton, Wheel, TouchEv, Text, Button };
   Kind kind = Key;
   KeyCode key = KeyCode::None;
   bool down = false;
@@ -233,6 +233,9 @@ void Input::Update() {
         if (mouseAsTouch && s.held[int(KeyCode::Mouse0)])
           touch(TouchEvent(0, TouchPhase::Moved, s.mouse));
         break;
+      case Event::MouseHover:
+        s.mouse = e.pos;
+        break;
       case Event::Wheel:
         s.wheel += e.pos;
         break;
@@ -382,6 +385,7 @@ void Input::InjectKey(KeyCode k, bool down) {
   e.down = down;
 }
 void Input::InjectMouseMove(Vec2 p) { Queue(Event::MouseMove).pos = p; }
+void Input::InjectMouseHover(Vec2 p) { Queue(Event::MouseHover).pos = p; }
 void Input::InjectMouseButton(int button, bool down) {
   KeyCode k = MouseKey(button);
   if (k == KeyCode::None) return;

@@ -100,6 +100,9 @@ class Input {
   // ---- devices ----
   static void InjectKey(KeyCode k, bool down);
   static void InjectMouseMove(Vec2 position);
+  // Moves the pointer without counting as mouse movement: for a window standing in for a touch
+  // screen, where hovering places the wheel's scroll events but neither looks nor drags.
+  static void InjectMouseHover(Vec2 position);
   static void InjectMouseButton(int button, bool down);
   static void InjectWheel(Vec2 notches);
   // Began, Moved, Ended or Canceled; a finger already down that begins again is moved instead.

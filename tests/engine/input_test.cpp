@@ -105,6 +105,20 @@ TEST_F(InputTest, AxesFromKeysMouseAndDevices) {
   EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.0f);
 }
 
+// Hovering places the pointer without movement: no look, and no drag of a held button's touch.
+TEST_F(InputTest, AHoverMovesThePointerWithoutMovement) {
+  Input::InjectMouseMove({100, 100});
+  Step();
+  Input::InjectMouseHover({300, 50});
+  Step();
+  EXPECT_EQ(Input::mousePosition(), Vec2(300, 50));
+  EXPECT_EQ(Input::mouseDelta(), Vec2(0, 0));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  Input::InjectMouseMove({310, 50});  // movement counts from where the hover left it
+  Step();
+  EXPECT_EQ(Input::mouseDelta(), Vec2(10, 0));
+}
+
 TEST_F(InputTest, TouchPhasesAcrossFrames) {
   Input::InjectTouch(3, TouchPhase::Began, {10, 10});
   Step();
