@@ -20,6 +20,7 @@
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "game/ballistics/hit_zones.h"
+#include "game/effects/body_pose.h"
 #include "kit/fps/damage_manager.h"
 #include "kit/spline/spline_follower.h"
 #include "kit/spline/spline_path.h"
@@ -117,11 +118,12 @@ std::string ExpectedRootName(const std::string& file) {
   return "Level_" + file.substr(file.find('_') + 1) + "(Clone)";
 }
 
+// Every part's materials, part by part, under `t` (a jointed model).
 std::vector<std::string> MaterialNames(Transform* t) {
   std::vector<std::string> names;
   if (!t) return names;
-  if (auto* r = t->gameObject()->GetComponent<MeshRenderer>()) {
-    for (const MaterialRef& m : r->sharedMaterials) names.push_back(m ? m->name : "");
+  for (auto* r : t->gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
+    for (const MaterialRef& m : r->sharedMaterials) names.push_back(r->name() + ":" + (m ? m->name : ""));
   }
   return names;
 }
@@ -159,10 +161,14 @@ TEST_P(LevelTemplateTest, NamesTagsAndWiringMatchWhatTheScriptsLookUp) {
     ASSERT_NE(health, nullptr) << person->name();
     EXPECT_GE(health->deadbody.size(), 3u) << person->name();
     // The body left behind wears what the living character wore.
+    // A jointed model the pose drives, dressed part by part.
+    auto* pose = person->GetComponent<game::BodyPose>();
+    EXPECT_TRUE(pose && pose->rigged()) << person->name() << ": no jointed model";
     std::vector<std::string> worn = MaterialNames(person->transform()->Find("Model"));
+    EXPECT_EQ(worn.size(), 16u) << person->name();
     for (auto& body : health->deadbody) {
       ASSERT_TRUE(body) << person->name() << ": empty dead body";
-      EXPECT_EQ(MaterialNames(body->transform()->Find("Corpse")), worn) << person->name() << ": " << body->name();
+      EXPECT_EQ(MaterialNames(body->transform()->Find("Corpse/Model")), worn) << person->name() << ": " << body->name();
     }
     if (auto it = c.hp.find(person->name()); it != c.hp.end()) {
       EXPECT_EQ(health->hp, it->second) << person->name();
