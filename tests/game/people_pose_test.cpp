@@ -286,7 +286,9 @@ TEST_F(BodyPoseTest, CrossFadeMovesSmoothly) {
 TEST_F(BodyPoseTest, EveryStateOfThePeopleHasItsOwnPose) {
   Make();
   for (const AnimatorStateDef& st : anim->runtimeController()->states()) {
-    if (st.name != "Idle") EXPECT_NE(BodyPose::PoseFor(st.name), BodyPose::PoseFor("Idle")) << st.name;
+    if (st.name != "Idle") {
+      EXPECT_NE(BodyPose::PoseFor(st.name), BodyPose::PoseFor("Idle")) << st.name;
+    }
   }
   EXPECT_EQ(BodyPose::PoseFor("Base Layer.Walk"), BodyPose::PoseFor("Walk"));
   EXPECT_EQ(BodyPose::PoseFor("no such state"), BodyPose::PoseFor("Idle"));
