@@ -218,6 +218,14 @@ def city():
         objs.append(inst("prefabs/city/" + kind, "Block South %d" % (i + 1), [x, 0, z]))
     return objs
 
+def night_look(fog):
+    """A night level's own look, applied when its content is made: dark fog and a dim ambient
+    (the level set-up swaps in the night sky and, on fog levels, turns the fog on)."""
+    return {"name": "Night Look", "components": [{"type": "SceneRenderSettings", "fields": {
+        "fog": fog, "fogColor": "#10141cff", "fogMode": "ExponentialSquared", "fogDensity": 0.014,
+        "ambientLight": [0.07, 0.08, 0.12, 1], "ambientIntensity": 1}}]}
+
+
 def level(n, characters, paths, props, cars, extra_root=()):
     root = {"name": "Level_%d" % n, "children": [
         marker("player_position", PLAYER, (0, 180, 0)),
@@ -313,4 +321,4 @@ level(14,
     [inst("prefabs/city/atm", "ATM", [-10, 0, 79.4], 180),
      {"name": "Laptop", "position": [-10, 1.12, 78.95], "rotation": [0, 180, 0], "scale": [0.34, 0.03, 0.24],
       "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube", "materials": ["Gun_Metal"]}}]}] + lights,
-    street_cars)
+    street_cars, extra_root=[night_look(fog=True)])

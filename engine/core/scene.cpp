@@ -39,6 +39,11 @@ std::vector<std::function<void(Scene*)>>& LoadedHooks() {
   return hooks;
 }
 
+std::vector<std::function<void()>>& LoadingHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
 void RefreshView() {
   SceneState& s = S();
   s.openView.clear();
@@ -77,6 +82,7 @@ void ActivateScene(int index, const nlohmann::json& doc) {
   s.open.push_back(NewScene(s.build[size_t(index)].name, index));
   RefreshView();
   Scene* scene = s.open.back().get();
+  for (auto& hook : LoadingHooks()) hook();
   data::BuildScene(doc, s.build[size_t(index)].file.string(), scene);
   for (auto& hook : LoadedHooks()) hook(scene);
 }
@@ -267,6 +273,7 @@ void SceneManager::LoadSceneNow(std::string_view name) {
 }
 
 void SceneManager::AddSceneLoadedHook(std::function<void(Scene*)> hook) { LoadedHooks().push_back(std::move(hook)); }
+void SceneManager::AddSceneLoadingHook(std::function<void()> hook) { LoadingHooks().push_back(std::move(hook)); }
 
 Scene* SceneManager::GetActiveScene() { return World::ActiveScene(); }
 

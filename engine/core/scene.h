@@ -81,6 +81,10 @@ class SceneManager {
   // Called after a scene's objects are built and awake (navigation builds its mesh here).
   // Kept across ResetAll.
   static void AddSceneLoadedHook(std::function<void(Scene*)> hook);
+  // Called when a scene replaces the open ones, before its objects are built: scene-wide state
+  // starts again from its defaults (the sky and fog), for the new scene to set its own.
+  // Kept across ResetAll.
+  static void AddSceneLoadingHook(std::function<void()> hook);
 
  private:
   friend class World;

@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 namespace {
 [[maybe_unused]] const bool kReset = [] {
   RenderSettings::Reset();
   AddResetHook([] { RenderSettings::Reset(); });
+  // Each scene starts from the default look and sets its own.
+  SceneManager::AddSceneLoadingHook([] { RenderSettings::Reset(); });
   return true;
 }();
 }  // namespace

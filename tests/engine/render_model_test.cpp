@@ -1,5 +1,8 @@
 // Meshes, models, materials and their instancing, renderers' bounds, lights, sky and fog.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -317,6 +320,27 @@ TEST_F(RenderModelTest, SkyAndFogComeFromTheSceneAndResetWithEverythingElse) {
   EXPECT_EQ(RenderSettings::fogMode, FogMode::ExponentialSquared);
   ASSERT_TRUE(RenderSettings::skybox);
   EXPECT_EQ(RenderSettings::skybox->name, "Default-Skybox");
+}
+
+// A scene's look does not outlive it: the next scene starts from the defaults, then sets its own.
+TEST_F(RenderModelTest, LoadingAnotherSceneStartsFromTheDefaultLook) {
+  const auto dir = std::filesystem::temp_directory_path() / ("render_scenes_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(RenderFixtures() / "scene.json", dir / "foggy.json",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(dir / "plain.json") << R"({"name": "Plain", "objects": []})";
+  SceneManager::SetBuildList({{"Foggy", dir / "foggy.json"}, {"Plain", dir / "plain.json"}});
+  SceneManager::LoadSceneNow("Foggy");
+  EXPECT_TRUE(RenderSettings::fog);
+  RenderSettings::fogColor = Color{0.1f, 0.1f, 0.2f, 1};  // set at run time, as a night level does
+  SceneManager::LoadSceneNow("Plain");
+  EXPECT_FALSE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogColor, (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(RenderSettings::skybox->name, "Default-Skybox");
+  SceneManager::LoadSceneNow("Foggy");
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::skybox, Material::Load("Glass"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderModelTest, SkyColourBlendsHorizonToTopWithTintAndExposure) {
