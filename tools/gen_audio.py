@@ -286,6 +286,11 @@ def explosion(rng):
     return mix((blast, 1.0), (boom, 0.8), (crackle, 0.15 * 1.0))
 
 
+def scope_tick(rng):
+    # The zoom ring's detent: one short, dry click.
+    return click(rng, 4200, 0.0025, 0.04)
+
+
 CLIPS = {
     "rifle_shot": rifle_shot,
     "bolt": bolt,
@@ -301,6 +306,7 @@ CLIPS = {
     "car_engine": car_engine,
     "siren": siren,
     "explosion": explosion,
+    "scope_tick": scope_tick,  # new clips go last: each clip's random seed follows its place
 }
 # Loops start and end in step; fading their edges would put a gap in every cycle.
 LOOPS = {"menu_music", "heartbeat", "helicopter", "car_engine", "siren"}

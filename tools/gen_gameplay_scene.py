@@ -231,7 +231,7 @@ scene = {"name": "Gameplay", "objects": [
             "ZoomImage": H + "ZoomImage", "PauseBtn": H + "PauseButton", "FireButton": "CFCanvas/FireButton",
             "zoombtn": H + "ZoomButton:Button", "Scr1": "HUD:CameraZoominEffect", "ScopeTick": "HUD:AudioSource",
             "fpscontroller": "Player:FPSInputController"}},
-        {"type": "AudioSource", "fields": {"clip": "bolt", "playOnAwake": False, "volume": 0.4}},
+        {"type": "AudioSource", "fields": {"clip": "scope_tick", "playOnAwake": False, "volume": 0.5}},
         {"type": "CameraZoominEffect", "enabled": False, "fields": {
             "MyGuns": ["Player/FPSCamera/GunView/Rifle %d" % i for i in range(5)], "MyScope": H + "Scope"}},
     ]},
