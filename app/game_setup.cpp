@@ -6,7 +6,9 @@
 #include "engine/core/gameobject.h"
 #include "engine/data/content.h"
 #include "engine/data/scene_file.h"
+#include "engine/core/engine.h"
 #include "engine/platform/prefs.h"
+#include "game/core/tutorial.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,18 @@ void OpenLevelDirectly(int level) {
   engine::PlayerPrefs::SetInt("level_num1", level);
   KeepStartUpObjects();
   engine::SceneManager::LoadSceneNow(2);
+}
+
+bool PassTargetIntro(int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
+    if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
+      hand->SetTimeScaleOne();
+      return true;
+    }
+    engine::Frame(1.0 / 60.0);
+  }
+  return false;
 }
 
 }  // namespace sniper

@@ -28,15 +28,7 @@ void OpenLevel(int level) {
   engine::PlayerPrefs::SetInt("level_num1", level);
   engine::PlayerPrefs::SetInt("Tutorial", 1);
   engine::SceneManager::LoadSceneNow(2);
-  // Past the target intro, which holds time still until the player taps.
-  for (int i = 0; i < 180; ++i) {
-    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
-    if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
-      hand->SetTimeScaleOne();
-      break;
-    }
-    engine::Frame(kFrame);
-  }
+  sniper::PassTargetIntro();  // the target intro holds time still until the player taps
 }
 
 // Wall time of a simulated minute; frames per second of wall time beside it.

@@ -59,15 +59,7 @@ bool OpenMission(int level, benchmark::State& state) {
   engine::PlayerPrefs::OpenInMemory();
   engine::PlayerPrefs::SetInt("Tutorial", 1);
   sniper::OpenLevelDirectly(level);
-  // Past the target intro, which holds time still until the player taps.
-  for (int i = 0; i < 180; ++i) {
-    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
-    if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
-      hand->SetTimeScaleOne();
-      break;
-    }
-    engine::Frame(kFrame);
-  }
+  sniper::PassTargetIntro();  // the target intro holds time still until the player taps
   return true;
 }
 

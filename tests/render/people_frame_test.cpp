@@ -36,15 +36,7 @@ class PeopleFrame : public ::testing::Test {
     PlayerPrefs::OpenInMemory();
     PlayerPrefs::SetInt("Tutorial", 1);
     sniper::OpenLevelDirectly(0);
-    // Past the target intro, which holds time still until the player taps.
-    for (int i = 0; i < 180; ++i) {
-      game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
-      if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
-        hand->SetTimeScaleOne();
-        break;
-      }
-      Frame(1.0 / 60);
-    }
+    sniper::PassTargetIntro();  // the target intro holds time still until the player taps
     for (int i = 0; i < 60; ++i) Frame(1.0 / 60);
   }
   void TearDown() override {

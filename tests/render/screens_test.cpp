@@ -93,14 +93,7 @@ class Screens : public ::testing::Test {
   // Opens a mission and waits past its target intro, the white fade and the touch controls.
   static void OpenLevel(int level) {
     sniper::OpenLevelDirectly(level);
-    for (int i = 0; i < 180; ++i) {
-      game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
-      if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
-        hand->SetTimeScaleOne();
-        break;
-      }
-      Frames(1);
-    }
+    sniper::PassTargetIntro();
     Frames(150);
   }
 
