@@ -433,6 +433,12 @@ void BodyPose::Rig() {
     rest_[i] = t->localRotation();
   }
   restPelvis_ = joints_[kPelvis].get()->localPosition();
+  // A hit zone "Head" directly on the person moves with the neck, so a shot at the drawn head of
+  // someone crouching or falling meets it.
+  if (engine::Transform* head = transform()->Find("Head"); head && head->parent() == transform()) {
+    head_ = head;
+    headInNeck_ = joints_[kNeck].get()->InverseTransformPoint(head->position());
+  }
 }
 
 void BodyPose::Start() {
@@ -473,9 +479,11 @@ void BodyPose::ApplyState() {
 
 void BodyPose::Apply(const Pose& p) {
   // A pose that did not change leaves the joints untouched, so still people cost no matrices.
+  bool moved = false;
   for (int i = 0; i < kJoints; ++i) {
     if (hasApplied_ && p.angles[i] == applied_.angles[i] && (i != kPelvis || p.pelvisOffset == applied_.pelvisOffset))
       continue;
+    moved = true;
     engine::Transform* t = joints_[i].get();
     if (!t) continue;
     t->set_localRotation(rest_[i] * engine::Euler(p.angles[i]));
@@ -483,6 +491,8 @@ void BodyPose::Apply(const Pose& p) {
   }
   applied_ = p;
   hasApplied_ = true;
+  if (engine::Transform* head = head_.get(); head && moved)
+    if (engine::Transform* neck = joints_[kNeck].get()) head->set_position(neck->TransformPoint(headInNeck_));
 }
 
 void BodyPose::Describe(engine::TypeBuilder<BodyPose>& t) { t.field("phase", &BodyPose::phase); }

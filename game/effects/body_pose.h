@@ -67,6 +67,9 @@ class BodyPose : public engine::Behaviour {
   engine::Ref<engine::Transform> joints_[kJoints];
   engine::Quat rest_[kJoints];
   engine::Vec3 restPelvis_{0, 0, 0};
+  // The "Head" hit zone follows the drawn head: where it sits in the neck joint's space at rest.
+  engine::Ref<engine::Transform> head_;
+  engine::Vec3 headInNeck_{0, 0, 0};
   Pose applied_;
   bool hasApplied_ = false;
   bool rigged_ = false;

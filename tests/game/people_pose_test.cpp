@@ -315,6 +315,13 @@ TEST_F(BodyPoseTest, ThePersonPrefabIsRiggedAndItsDeadBodiesLieDown) {
   p->GetComponent<Animator>()->SetBool("Walk", false);
   coretest::Frames(90);
   EXPECT_LT(glm::length(p->transform()->Find("Model/Spine/Neck/Face")->position() - p->transform()->Find("Head")->position()), 0.05f);
+  // Crouching, the head's hit zone goes down with the drawn head.
+  const float standing = p->transform()->Find("Head")->position().y;
+  p->GetComponent<Animator>()->SetBool("Crouch Walk", true);
+  coretest::Frames(40);
+  EXPECT_LT(p->transform()->Find("Head")->position().y, standing - 0.1f);
+  EXPECT_LT(glm::length(p->transform()->Find("Model/Spine/Neck/Face")->position() - p->transform()->Find("Head")->position()), 0.05f);
+  p->GetComponent<Animator>()->SetBool("Crouch Walk", false);
 
   for (const char* pose : {"back", "front", "head"}) {
     GameObject* body = Instantiate(data::LoadPrefab(std::string("prefabs/people/dead_body_") + pose));
