@@ -491,8 +491,12 @@ void BodyPose::Apply(const Pose& p) {
   }
   applied_ = p;
   hasApplied_ = true;
+  // Moves of under a centimetre (breathing, gestures) leave it be: moving a collider costs.
   if (engine::Transform* head = head_.get(); head && moved)
-    if (engine::Transform* neck = joints_[kNeck].get()) head->set_position(neck->TransformPoint(headInNeck_));
+    if (engine::Transform* neck = joints_[kNeck].get()) {
+      const engine::Vec3 at = neck->TransformPoint(headInNeck_);
+      if (glm::length(at - head->position()) > 0.01f) head->set_position(at);
+    }
 }
 
 void BodyPose::Describe(engine::TypeBuilder<BodyPose>& t) { t.field("phase", &BodyPose::phase); }
