@@ -37,12 +37,20 @@ T* At(const std::vector<engine::Ref<T>>& list, int i) {
   return i >= 0 && i < int(list.size()) ? list[size_t(i)].get() : nullptr;
 }
 
+// The recommendation ladder: an attachment owned at level k (0..2) is due once "level_complete"
+// is above kLadderAbove[attachment][k] (scope, magazine, muzzle, ammunition).
+constexpr int kLadderAbove[4][3] = {{0, 9, 17}, {1, 11, 19}, {2, 13, 21}, {3, 15, 23}};
+
 // The upgrade screen on the same object (a later screen, found by class name).
 engine::Component* UpgradeScreen(const engine::GameObject* go) { return late::ComponentOf(go, "UpgradationOfGuns"); }
 
 }  // namespace
 
 // ---- MyLevelSelection ----
+
+bool MyLevelSelection::LadderHolds(Part part, int owned, int levelComplete) {
+  return owned >= 0 && owned < 3 && levelComplete > kLadderAbove[int(part)][owned];
+}
 
 bool MyLevelSelection::OwnsBetterRifle() {
   const int gun = keys::gun.get();
@@ -88,20 +96,23 @@ void MyLevelSelection::Unlock(int levelComplete) {
 // The ladder for the starter rifle, in order; the last rule that holds is the one left on show.
 void MyLevelSelection::Recommendations(int lc) {
   if (keys::gun.get() != 0) return;
-  const int scope = keys::GunScope1.get(), magazine = keys::GunMagazine1.get();
-  const int muzzle = keys::GunMuzzle1.get(), ammo = keys::GunAmmo1.get();
-
-  if (scope == 0 && lc > 0 && keys::Upgrade_Tutorial.get() == 0) {
-    Recommend(Part::Scope);
-    if (engine::Component* tutorial = late::ComponentOf(gameObject(), "UpgradeTutorial")) tutorial->set_enabled(true);
-    SetInteractable(backon, false);
-    keys::Upgrade_Tutorial.set(1);
-    devalue = true;
+  const int owned[] = {keys::GunScope1.get(), keys::GunMagazine1.get(), keys::GunMuzzle1.get(), keys::GunAmmo1.get()};
+  for (int i = 0; i < 4; ++i) {
+    const Part part = Part(i);
+    // The level selection's own ladder leaves out the third ammunition rule.
+    if (!LadderHolds(part, owned[i], lc) || (part == Part::Ammo && owned[i] == 2)) continue;
+    if (part == Part::Scope && owned[i] == 0) {
+      // The first scope rule is the upgrade tutorial's, once per install.
+      if (keys::Upgrade_Tutorial.get() != 0) continue;
+      Recommend(part);
+      if (engine::Component* tutorial = late::ComponentOf(gameObject(), "UpgradeTutorial")) tutorial->set_enabled(true);
+      SetInteractable(backon, false);
+      keys::Upgrade_Tutorial.set(1);
+      devalue = true;
+      continue;
+    }
+    Recommend(part);
   }
-  if ((scope == 1 && lc > 9) || (scope == 2 && lc > 17)) Recommend(Part::Scope);
-  if ((magazine == 0 && lc > 1) || (magazine == 1 && lc > 11) || (magazine == 2 && lc >= 20)) Recommend(Part::Magazine);
-  if ((muzzle == 0 && lc > 2) || (muzzle == 1 && lc > 13) || (muzzle == 2 && lc > 21)) Recommend(Part::Muzzle);
-  if ((ammo == 0 && lc > 3) || (ammo == 1 && lc > 15)) Recommend(Part::Ammo);
 }
 
 void MyLevelSelection::Recommend(Part part) {
@@ -197,14 +208,11 @@ std::vector<MyLevelSelection::UpgradeStep> MyLevelSelection::UpgradeSteps() {
   std::vector<UpgradeStep> steps;
   if (keys::gun.get() != 0) return steps;
   const int lc = keys::level_complete.get();
-  const int scope = keys::GunScope1.get(), magazine = keys::GunMagazine1.get();
-  const int muzzle = keys::GunMuzzle1.get(), ammo = keys::GunAmmo1.get();
+  const int owned[] = {keys::GunScope1.get(), keys::GunMagazine1.get(), keys::GunMuzzle1.get(), keys::GunAmmo1.get()};
+  const char* openers[] = {"ScopeOpen", "MagazineOpen", "MuzzleOpen", "AmmoOpen"};
   // Past the owned levels to the next one to buy.
-  auto add = [&](const char* opener, int owned) { steps.push_back({opener, owned + 1}); };
-  if ((scope == 0 && lc > 0) || (scope == 1 && lc > 9) || (scope == 2 && lc > 17)) add("ScopeOpen", scope);
-  if ((magazine == 0 && lc > 1) || (magazine == 1 && lc > 11) || (magazine == 2 && lc >= 20)) add("MagazineOpen", magazine);
-  if ((muzzle == 0 && lc > 2) || (muzzle == 1 && lc > 13) || (muzzle == 2 && lc > 21)) add("MuzzleOpen", muzzle);
-  if ((ammo == 0 && lc > 3) || (ammo == 1 && lc > 15) || (ammo == 2 && lc > 23)) add("AmmoOpen", ammo);
+  for (int i = 0; i < 4; ++i)
+    if (LadderHolds(Part(i), owned[i], lc)) steps.push_back({openers[i], owned[i] + 1});
   return steps;
 }
 

@@ -85,6 +85,8 @@ class MyLevelSelection : public engine::Behaviour {
 
  private:
   enum class Part { Scope, Magazine, Muzzle, Ammo };
+  // A rung of the ladder: the attachment, owned at that level, is due at that progress.
+  static bool LadderHolds(Part part, int owned, int levelComplete);
   void Recommend(Part part);
   void ShowOnlyHighlight(int index);
   void Unlock(int levelComplete);
