@@ -15,6 +15,7 @@
 #include "game/ads/app_open.h"
 #include "game/core/game_stat.h"
 #include "game/core/late_bound.h"
+#include "game/core/show.h"
 #include "game/core/prefs_keys.h"
 #include "game/core/results.h"
 #include "game/menus/main_menu.h"
@@ -40,12 +41,6 @@ std::string Setting(std::string_view key, const std::string& fallback) {
 
 void PaidLog(const std::string& what, const kit::AdValue& v) {
   engine::Log(fmt::format("{0} (currency: {1}, value: {2}", what, v.currencyCode, v.valueMicros));
-}
-
-bool Shown(engine::GameObject* g) { return g && g->activeInHierarchy(); }
-
-void ShowObject(engine::GameObject* g) {
-  if (g) g->SetActive(true);
 }
 
 }  // namespace
@@ -320,9 +315,9 @@ void GoogleAdMobController::ShowRewardedVideoAd() {
     return;
   }
   if (Option == 4 || Option == 6) {
-    if (MainMenu* menu = MainMenu::Instance.get()) ShowObject(menu->Noadpannel.get());
+    if (MainMenu* menu = MainMenu::Instance.get()) Show(menu->Noadpannel, true);
   } else if (Option == 5) {
-    if (GameStat* stat = GameStat::_instance.get()) ShowObject(stat->gpnoads.get());
+    if (GameStat* stat = GameStat::_instance.get()) Show(stat->gpnoads, true);
   }
   OnMain(Self(this), [](GoogleAdMobController& m) { m.RequestAndLoadRewardedAd(); });
 }
@@ -334,9 +329,9 @@ void GoogleAdMobController::GiveRewardedVideoComplete() {
     } else if (Option == 5) {
       CompleteMissionAnimatedScore::instance->AfterYouDoubleReward();
     } else if (Option == 6) {
-      if (MainMenu* menu = MainMenu::Instance.get(); menu && Shown(menu->MainPanel.get())) menu->AfterGunReward();
+      if (MainMenu* menu = MainMenu::Instance.get(); menu && Showing(menu->MainPanel)) menu->AfterGunReward();
       if (engine::Component* guns = late::StaticInstance("GunSelection", "instance");
-          guns && Shown(late::FieldObject(guns, "GunSelectionPanel")))
+          guns && Showing(engine::Ref<engine::GameObject>(late::FieldObject(guns, "GunSelectionPanel"))))
         late::CallOp(guns, "AfterGunReward");
     }
   } catch (const std::exception& e) {
