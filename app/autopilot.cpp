@@ -195,11 +195,7 @@ class Pilot {
   // The target intro of some levels: wait for "tap anywhere", tap, and let the rifle view
   // come back.
   void ThroughTheIntro() {
-    auto tapAnywhere = [] {
-      game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
-      return hand && hand->isActiveAndEnabled() && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy();
-    };
-    if (!Until(tapAnywhere, 3)) return;
+    if (!Until(TargetIntroWaits, 3)) return;
     game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
     Say("the target intro: tap");
     std::string why;

@@ -41,11 +41,15 @@ void OpenLevelDirectly(int level) {
   engine::SceneManager::LoadSceneNow(2);
 }
 
+bool TargetIntroWaits() {
+  game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
+  return hand && hand->isActiveAndEnabled() && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy();
+}
+
 bool PassTargetIntro(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
-    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
-    if (hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy()) {
-      hand->SetTimeScaleOne();
+    if (TargetIntroWaits()) {
+      game::HandAnimationScript::instance->SetTimeScaleOne();
       return true;
     }
     engine::Frame(1.0 / 60.0);

@@ -20,6 +20,9 @@ void KeepStartUpObjects();
 // through the menus. Throws when the scene cannot be loaded.
 void OpenLevelDirectly(int level);
 
+// The target intro holds time still, waiting for the player's tap.
+bool TargetIntroWaits();
+
 // On an intro level: runs 1/60 s frames until the target intro holds time for its tap (at most
 // `maxFrames`), then taps through it at once, as a player who knows it does. False when no intro
 // came up.

@@ -80,8 +80,8 @@ class WindowInput : public ::testing::Test {
     engine::PlayerPrefs::SetInt("Tutorial", 1);
     sniper::OpenLevelDirectly(0);
     // Through the target intro to the rifle view, with the touch controls live.
-    for (int i = 0; i < 300 && !IntroWaits(); ++i) Frames(1);
-    ASSERT_TRUE(IntroWaits());
+    for (int i = 0; i < 300 && !sniper::TargetIntroWaits(); ++i) Frames(1);
+    ASSERT_TRUE(sniper::TargetIntroWaits());
     std::string why;
     ASSERT_TRUE(engine::EventSystem::Tap(game::HandAnimationScript::instance->SlideButton->gameObject(), &why)) << why;
     Frames(180);
@@ -91,10 +91,6 @@ class WindowInput : public ::testing::Test {
     engine::ResetAll();
     engine::PlayerPrefs::Close();
     engine::SetLogEcho(true);
-  }
-  static bool IntroWaits() {
-    game::HandAnimationScript* hand = game::HandAnimationScript::instance.get();
-    return hand && hand->TapAnywhere && hand->TapAnywhere->activeInHierarchy();
   }
   static kit::FPSController* Rig() {
     engine::Camera* cam = engine::Camera::main();
