@@ -21,7 +21,7 @@
 #include "game/core/game_stat.h"
 #include "game/core/tutorial.h"
 #include "game/core/enemy_counter.h"
-#include "game/core/show.h"
+#include "game/base/show.h"
 #include "game/menus/level_selection.h"
 #include "game/menus/main_menu.h"
 #include "game/weapon/gun.h"
@@ -226,8 +226,8 @@ class Pilot {
       Until(
           [] {
             auto* reload = game::level_loading::instance.get();
-            return game::Gun::Active && game::Gun::instance && game::Gun::instance->gunState == game::Gun::Ready &&
-                   game::Gun::instance->AmmoIn > 0 && !(reload && reload->temp);
+            return game::Gun::Active && game::Gun::Current() && game::Gun::Current()->gunState == game::Gun::Ready &&
+                   game::Gun::Current()->AmmoIn > 0 && !(reload && reload->temp);
           },
           8);
       engine::Collider* target = NextTarget();

@@ -69,7 +69,7 @@ bool Scope(benchmark::State& state) {
   for (const char* tag : {"Criminal", "Head1", "Head", "floor1"})
     if ((enemy = engine::GameObject::FindWithTag(tag))) break;
   engine::Collider* c = enemy ? sniper::AimCollider(enemy) : nullptr;
-  game::Gun* gun = game::Gun::instance.get();
+  game::Gun* gun = game::Gun::Current();
   if (!c || !gun) {
     state.SkipWithError("no one to aim at, or no rifle");
     return false;

@@ -13,12 +13,8 @@
 #include "game/ads/ad_calls.h"
 #include "game/ads/remote_server_ads.h"
 #include "game/ads/app_open.h"
-#include "game/core/game_stat.h"
-#include "game/core/late_bound.h"
-#include "game/core/show.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/results.h"
-#include "game/menus/main_menu.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/rewarded.h"
 #include "kit/ads/mobile_ads.h"
 
 namespace game {
@@ -314,26 +310,17 @@ void GoogleAdMobController::ShowRewardedVideoAd() {
     });
     return;
   }
-  if (Option == 4 || Option == 6) {
-    if (MainMenu* menu = MainMenu::Instance.get()) Show(menu->Noadpannel, true);
-  } else if (Option == 5) {
-    if (GameStat* stat = GameStat::_instance.get()) Show(stat->gpnoads, true);
-  }
+  for (RewardedVideoScreen* screen : engine::GameObject::FindObjectsOfType<RewardedVideoScreen>(true))
+    screen->RewardedVideoMissing(Option);
   OnMain(Self(this), [](GoogleAdMobController& m) { m.RequestAndLoadRewardedAd(); });
 }
 
 void GoogleAdMobController::GiveRewardedVideoComplete() {
   try {
-    if (Option == 4) {
-      if (MainMenu* menu = MainMenu::Instance.get()) menu->AfterRewardedComplete();
-    } else if (Option == 5) {
-      CompleteMissionAnimatedScore::instance->AfterYouDoubleReward();
-    } else if (Option == 6) {
-      if (MainMenu* menu = MainMenu::Instance.get(); menu && Showing(menu->MainPanel)) menu->AfterGunReward();
-      if (engine::Component* guns = late::StaticInstance("GunSelection", "instance");
-          guns && Showing(engine::Ref<engine::GameObject>(late::FieldObject(guns, "GunSelectionPanel"))))
-        late::CallOp(guns, "AfterGunReward");
-    }
+    bool paid = false;
+    for (RewardedVideoScreen* screen : engine::GameObject::FindObjectsOfType<RewardedVideoScreen>(true))
+      paid = screen->RewardedVideoPaid(Option) || paid;
+    if (!paid) engine::LogError(fmt::format("reward not given: no screen takes reward {}", Option));
   } catch (const std::exception& e) {
     engine::LogError(std::string("reward not given: ") + e.what());
   }

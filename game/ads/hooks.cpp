@@ -4,7 +4,7 @@
 
 #include "engine/platform/analytics.h"
 #include "game/ads/admob_controller.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/graphic.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/weapon/gun.h"
 #include "kit/touch/touch_input.h"
 

@@ -15,9 +15,9 @@
 #include "engine/render/renderer.h"
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
-#include "game/core/enemy_counter.h"
-#include "game/core/prefs_keys.h"
-#include "game/weapon/gun.h"
+#include "game/base/mission.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/verdict.h"
 #include "kit/tween/tween_components.h"
 
 namespace game {
@@ -226,7 +226,7 @@ void bullet_follow_action::HideBullet(bool modelEffectRenderer) {
 }
 
 void bullet_follow_action::SpawnAtMarker(GameObject* effect) {
-  Gun* gun = engine::Require(Gun::instance.get(), "rifle");
+  GunShared* gun = engine::Require(GunShared::instance.get(), "rifle");
   GameObject* marker = engine::Require(gun->go.get(), "hit marker");
   engine::Instantiate(engine::Require(effect, "blood effect"), marker->transform()->position(), engine::Quat(1, 0, 0, 0));
 }
@@ -247,13 +247,13 @@ void bullet_follow_action::OnTriggerEnter(engine::Collider* other) {
     if (tag == "floor")
       SpawnAtMarker(BloodeffectBody.get());
     else
-      engine::Require(Gun::instance.get(), "rifle")->Headshot();
+      engine::Require(GunShared::instance.get(), "rifle")->Headshot();
     Damage(other, 100);
   }
 
   if (tag == "Criminal" || tag == "Head1") {
     GameObject* gm = engine::Require(GameObject::Find("GameManager"), "GameManager");
-    auto* counter = engine::Require(gm->GetComponent<EnemyCounter>(), "EnemyCounter");
+    auto* counter = engine::Require(gm->GetComponent<MissionTally>(), "EnemyCounter");
     if (counter->TotalEnemies == 1) {
       a = 1;
       HideBullet(true);
@@ -264,7 +264,7 @@ void bullet_follow_action::OnTriggerEnter(engine::Collider* other) {
         GameObject* blood = engine::Require(Bloodeffect.get(), "Bloodeffect");
         blood->SetActive(true);
         SpawnAtMarker(blood);
-        engine::Require(Gun::instance.get(), "rifle")->Headshot();
+        engine::Require(GunShared::instance.get(), "rifle")->Headshot();
       }
       engine::Log("Init blood....");
     }
@@ -280,7 +280,7 @@ void bullet_follow_action::Finish(int n) {
   const Finisher& f = *it;
   try {
     if (n == 10) engine::Log("iam in 10.......");
-    if (!f.always && Gun::Var1 != Gun::TargetKilled) return;
+    if (!f.always && GunShared::Var1 != GunShared::TargetKilled) return;
     if (n == 11) {
       ChildAt(engine::Require(GameObject::Find("Limo Car"), "Limo Car"), 0)->SetActive(true);
       return;

@@ -5,9 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "game/ballistics/bullet_camera.h"
-#include "game/core/enemy_counter.h"
-#include "game/core/prefs_keys.h"
-#include "game/weapon/gun.h"
+#include "game/base/mission.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/verdict.h"
 
 namespace game {
 
@@ -73,9 +73,9 @@ ENGINE_REGISTER(bullet_follow_camera, engine::Behaviour);
 // ---- AfterDeadSetCameraOnEnemy ----
 
 void AfterDeadSetCameraOnEnemy::Update() {
-  if (!DeadFlag || Gun::Var1 != Gun::LastEnemyKilled) return;
+  if (!DeadFlag || GunShared::Var1 != GunShared::LastEnemyKilled) return;
   GameObject* gm = GameObject::Find("GameManager");
-  auto* counter = gm ? gm->GetComponent<EnemyCounter>() : nullptr;
+  auto* counter = gm ? gm->GetComponent<MissionTally>() : nullptr;
   if (!counter || counter->TotalEnemies != 0) return;
   if (auto* follow = GetComponent<bullet_follow_camera>()) follow->set_enabled(false);
   DeadFlag = false;

@@ -10,7 +10,8 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/shared_fields.h"
 #include "kit/fps/spinner.h"
 #include "kit/touch/touch_input.h"
 
@@ -151,8 +152,7 @@ void follow_camera::FollowPart(Part p) {
   magazine_bool = p == Magazine;
   ammo_bool = p == Ammo;
   // The upgrade screen's "list read" flag; its start-up value is false.
-  if (const engine::TypeInfo* up = engine::Registry::Find("gun_upgrade"))
-    if (const engine::StaticFieldInfo* f = up->FindStatic("temp")) f->reset();
+  GunUpgradeShared::temp = false;
 }
 
 void follow_camera::scope_follow() { FollowPart(Scope); }

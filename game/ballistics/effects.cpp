@@ -1,14 +1,14 @@
 #include "game/ballistics/effects.h"
 
 #include "engine/core/log.h"
-#include "game/weapon/gun.h"
+#include "game/base/verdict.h"
 
 namespace game {
 
 void Effects::initParticles() {
   engine::GameObject* blood = engine::Require(Bloodeffect.get(), "Bloodeffect");
   blood->SetActive(true);
-  Gun* gun = engine::Require(Gun::instance.get(), "rifle");
+  GunShared* gun = engine::Require(GunShared::instance.get(), "rifle");
   engine::GameObject* marker = engine::Require(gun->go.get(), "hit marker");
   engine::Instantiate(blood, marker->transform()->position(), engine::Quat(1, 0, 0, 0));
   engine::Log("Init blood....");

@@ -6,8 +6,8 @@
 #include "engine/core/time.h"
 #include "game/ballistics/health.h"
 #include "game/core/game_stat.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 #include "game/weapon/gun.h"
 
 namespace game {
@@ -50,7 +50,7 @@ void EnemyCounter::Update() {
 }
 
 void EnemyCounter::Describe(engine::TypeBuilder<EnemyCounter>& t) {
-  t.field("TotalEnemies", &EnemyCounter::TotalEnemies).field("a", &EnemyCounter::a).field("flag", &EnemyCounter::flag);
+  t.field("a", &EnemyCounter::a).field("flag", &EnemyCounter::flag);
 }
 
 // ---- DecreaseCounter ----
@@ -253,7 +253,7 @@ void GamePlay::Describe(engine::TypeBuilder<GamePlay>& t) {
       .op("OnGameOver", &GamePlay::OnGameOver);
 }
 
-ENGINE_REGISTER(EnemyCounter, engine::Behaviour);
+ENGINE_REGISTER(EnemyCounter, MissionTally);
 ENGINE_REGISTER(DecreaseCounter, engine::Behaviour);
 ENGINE_REGISTER(LevelTimer, engine::Behaviour);
 ENGINE_REGISTER(GamePlay, engine::Behaviour);

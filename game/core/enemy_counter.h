@@ -10,12 +10,12 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/text.h"
+#include "game/base/mission.h"
 
 namespace game {
 
-class EnemyCounter : public engine::Behaviour {
+class EnemyCounter : public MissionTally {
  public:
-  int TotalEnemies = 0;  // enemies still alive
   int a = 0;             // the starting tally
   bool flag = false;     // the completion has not been sent yet
 

@@ -9,9 +9,9 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "game/ads/ad_calls.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
-#include "game/menus/on_selected_level.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
+#include "game/core/on_selected_level.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/zoom.h"
 
@@ -60,6 +60,10 @@ std::string GameStat::Headline(int level) {
   };
   constexpr int kCount = int(sizeof(kHeadlines) / sizeof(kHeadlines[0]));
   return level >= 0 && level < kCount ? kHeadlines[level] : std::string();
+}
+
+void GameStat::RewardedVideoMissing(int option) {
+  if (option == 5 && _instance.get() == this) Show(gpnoads, true);
 }
 
 void GameStat::SetSortingOrder(int order) {
@@ -357,6 +361,6 @@ void GameStat::Describe(engine::TypeBuilder<GameStat>& t) {
       .op("AnimationClose", &GameStat::AnimationClose);
 }
 
-ENGINE_REGISTER(GameStat, engine::Behaviour);
+ENGINE_REGISTER(GameStat, MissionOutcome);
 
 }  // namespace game

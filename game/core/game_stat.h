@@ -12,10 +12,12 @@
 #include "engine/render/material.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/base/mission.h"
+#include "game/base/rewarded.h"
 
 namespace game {
 
-class GameStat : public engine::Behaviour {
+class GameStat : public MissionOutcome, public RewardedVideoScreen {
  public:
   // Panels.
   engine::Ref<engine::GameObject> PausePanel, PausePanelforOpenAd, CompletePanel, FailPanel, ShopPanel,
@@ -51,14 +53,14 @@ class GameStat : public engine::Behaviour {
   void Update() override;
 
   // Called by other scripts; each hides the rifle view and schedules its result step.
-  void CompleteFun();  // MyFun after 4 s
-  void FailFun();      // MyFun2 after 4 s: innocent killed
-  void FailFun00();    // MyFun01 after 0.5 s: time up
-  void FailFun1();     // MyFun3 after 1 s: out of bullets
-  void FailFun2();     // MyFun4 after 3 s: target lost
-  void FailFun3();     // MyFun5 after 1 s: player dead
-  void FailFun4();     // MyFun6 after 0.1 s: hostages killed
-  void FailFun5();     // MyFun7 after 0.1 s: bomb planted
+  void CompleteFun() override;  // MyFun after 4 s
+  void FailFun() override;      // MyFun2 after 4 s: innocent killed
+  void FailFun00() override;    // MyFun01 after 0.5 s: time up
+  void FailFun1() override;     // MyFun3 after 1 s: out of bullets
+  void FailFun2() override;     // MyFun4 after 3 s: target lost
+  void FailFun3() override;     // MyFun5 after 1 s: player dead
+  void FailFun4() override;     // MyFun6 after 0.1 s: hostages killed
+  void FailFun5() override;     // MyFun7 after 0.1 s: bomb planted
 
   // Result steps.
   void MyFun();
@@ -81,6 +83,11 @@ class GameStat : public engine::Behaviour {
   void ShopCloseInGame();
   void DoAnimation();
   void AnimationClose();
+
+  // Rewarded videos: the doubled reward is the completion panel's; a missing video shows the
+  // mission's notice.
+  bool RewardedVideoPaid(int option) override { return false; }
+  void RewardedVideoMissing(int option) override;
 
   // The completion headline of a level number; empty for levels that keep the scene's text.
   static std::string Headline(int level);

@@ -11,8 +11,8 @@
 #include "engine/platform/settings.h"
 #include "game/ads/ad_calls.h"
 #include "game/core/game_stat.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/zoom.h"
 

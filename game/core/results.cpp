@@ -10,8 +10,8 @@
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
 #include "game/core/game_stat.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/level_loading.h"
 
@@ -92,6 +92,12 @@ void CompleteMissionAnimatedScore::AfterYouDoubleReward() {
   SetText(MissionRewardText, 2 * Reward1);
   Show(rewardGrantedPopup, true);
   Invoke("HideRewardGranted", 2.5f);
+}
+
+bool CompleteMissionAnimatedScore::RewardedVideoPaid(int option) {
+  if (option != 5 || instance.get() != this) return false;
+  AfterYouDoubleReward();
+  return true;
 }
 
 void CompleteMissionAnimatedScore::HideRewardGranted() { Show(rewardGrantedPopup, false); }

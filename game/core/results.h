@@ -14,11 +14,12 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/core/enemy_counter.h"
+#include "game/base/rewarded.h"
 
 namespace game {
 
 // On the completion panel: pays once, the first time the panel shows.
-class CompleteMissionAnimatedScore : public engine::Behaviour {
+class CompleteMissionAnimatedScore : public engine::Behaviour, public RewardedVideoScreen {
  public:
   engine::Ref<engine::Text> MissionRewardText, EnemiesKilledReward, HeadshotText, TotalText;
   int Reward1 = 0;      // the level's reward
@@ -38,6 +39,8 @@ class CompleteMissionAnimatedScore : public engine::Behaviour {
   void DoubleYourRewardclick();
   // The rewarded video paid out: the level reward once more.
   void AfterYouDoubleReward();
+  // The doubled reward (5) is this panel's.
+  bool RewardedVideoPaid(int option) override;
 
   void Animation1();  // the banner
   void Animation2();  // the enemies line

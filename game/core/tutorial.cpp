@@ -7,8 +7,8 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/scroll_rect.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 #include "game/weapon/zoom.h"
 #include "kit/touch/touch_input.h"
 #include "kit/tween/tween_components.h"
@@ -291,7 +291,7 @@ void Iamge_filll::Describe(engine::TypeBuilder<Iamge_filll>& t) {
 
 ENGINE_REGISTER(ShowImageOfTarget, engine::Behaviour);
 ENGINE_REGISTER(HandAnimationScript, engine::Behaviour);
-ENGINE_REGISTER(TutorialLevel, engine::Behaviour);
+ENGINE_REGISTER(TutorialLevel, TutorialShared);
 ENGINE_REGISTER(Iamge_filll, engine::Behaviour);
 
 }  // namespace game

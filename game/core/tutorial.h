@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "game/base/shared_fields.h"
 
 namespace game {
 
@@ -60,15 +61,14 @@ class HandAnimationScript : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<HandAnimationScript>& t);
 };
 
-class TutorialLevel : public engine::Behaviour {
+// FireArrow and the static instance are TutorialShared's.
+class TutorialLevel : public TutorialShared {
  public:
   engine::Ref<engine::GameObject> ObjectOfTutorial, RotationObject, Slider, StealthButton, FireButton, Hand;
   engine::Ref<engine::GameObject> slidezoom, StealthText, stealthbtn, StealthArrow, ZoomImage;
   engine::Ref<engine::Image> StealthCircle;  // the stealth meter
-  engine::Ref<engine::GameObject> FireArrow, black1, Pausebtn;
+  engine::Ref<engine::GameObject> black1, Pausebtn;
   bool flag = false, flag2 = false;
-
-  static inline engine::Ref<TutorialLevel> instance;
 
   void Awake() override;
   void Start() override;

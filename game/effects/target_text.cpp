@@ -1,7 +1,7 @@
 #include "game/effects/target_text.h"
 
 #include "engine/core/log.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 
 namespace game {
 

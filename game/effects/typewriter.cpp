@@ -3,7 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/ui/utf8.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/effects/mission_texts.h"
 
 namespace game {

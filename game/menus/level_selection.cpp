@@ -8,9 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/ads/ad_calls.h"
-#include "game/core/late_bound.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 #include "game/effects/typewriter.h"
 #include "game/menus/main_menu.h"
 
@@ -40,9 +39,6 @@ T* At(const std::vector<engine::Ref<T>>& list, int i) {
 // The recommendation ladder: an attachment owned at level k (0..2) is due once "level_complete"
 // is above kLadderAbove[attachment][k] (scope, magazine, muzzle, ammunition).
 constexpr int kLadderAbove[4][3] = {{0, 9, 17}, {1, 11, 19}, {2, 13, 21}, {3, 15, 23}};
-
-// The upgrade screen on the same object (a later screen, found by class name).
-engine::Component* UpgradeScreen(const engine::GameObject* go) { return late::ComponentOf(go, "UpgradationOfGuns"); }
 
 }  // namespace
 
@@ -105,7 +101,6 @@ void MyLevelSelection::Recommendations(int lc) {
       // The first scope rule is the upgrade tutorial's, once per install.
       if (keys::Upgrade_Tutorial.get() != 0) continue;
       Recommend(part);
-      if (engine::Component* tutorial = late::ComponentOf(gameObject(), "UpgradeTutorial")) tutorial->set_enabled(true);
       SetInteractable(backon, false);
       keys::Upgrade_Tutorial.set(1);
       devalue = true;
@@ -217,19 +212,9 @@ std::vector<MyLevelSelection::UpgradeStep> MyLevelSelection::UpgradeSteps() {
 }
 
 void MyLevelSelection::GoToUpgrade() {
-  try {
-    engine::Component* screen = UpgradeScreen(gameObject());
-    for (const UpgradeStep& step : UpgradeSteps()) {
-      // The screen's first gun model, on the page of the part.
-      const engine::Value guns = late::Field(screen, "Guns");
-      if (const engine::Value::List* list = guns.list(); list && !list->empty())
-        if (auto* first = dynamic_cast<engine::GameObject*>(list->front().object())) first->SetActive(true);
-      late::CallOp(screen, step.opener);
-      for (int i = 0; i < step.presses; ++i) late::CallOp(screen, "Right");
-    }
-  } catch (const std::exception& e) {
-    engine::LogError(std::string("level selection upgrade: ") + e.what());
-  }
+  // Each of UpgradeSteps() opens its page of the upgrade screen (the screen's first gun model
+  // shown, the opener, then Right once per press); the menu has no upgrade screen yet, so there
+  // is no page to open.
 }
 
 void MyLevelSelection::Describe(engine::TypeBuilder<MyLevelSelection>& t) {

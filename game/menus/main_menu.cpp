@@ -16,9 +16,8 @@
 #include "engine/ui/graphic.h"
 #include "game/ads/ad_calls.h"
 #include "game/core/game_stat.h"
-#include "game/core/late_bound.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 #include "game/menus/level_selection.h"
 #include "game/weapon/input.h"
 
@@ -217,26 +216,11 @@ void MainMenu::BackNormalPose() {
     Show(ShopPanel, false);
     return;
   }
-  if (engine::Component* up = late::ComponentOf(gameObject(), "UpgradationOfGuns"))
-    for (const char* f : {"k", "l", "m", "n"}) late::SetField(up, f, 0);
+  // The upgrade screen's browse positions and the catalogue's gun models are reset here too
+  // once those screens exist.
   Show(GunUpgradation, false);
   Show(GunSelection1, true);
   BackString = "GunSelection";
-
-  engine::Component* catalogue = late::StaticInstance("GunSelection", "instance");
-  if (!catalogue) catalogue = late::ComponentOf(GunSelection1.get(), "GunSelection");
-  const engine::Value guns = late::Field(catalogue, "Guns");
-  if (const engine::Value::List* models = guns.list()) {
-    for (size_t i = 0; i < models->size() && i < 4; ++i) {
-      engine::Object* o = (*models)[i].object();
-      auto* model = dynamic_cast<engine::GameObject*>(o);
-      if (auto* c = dynamic_cast<engine::Component*>(o)) model = c->gameObject();
-      if (!model) continue;
-      if (auto* a = model->GetComponent<engine::Animation>()) a->set_enabled(true);
-      if (auto* a = model->GetComponent<engine::Animator>()) a->set_enabled(true);
-      if (auto* box = model->GetComponent<engine::BoxCollider>()) box->set_enabled(true);
-    }
-  }
 
   engine::Camera* cam = engine::Camera::main();
   MyCameraFollow* follow = cam ? cam->GetComponent<MyCameraFollow>() : nullptr;
@@ -360,6 +344,18 @@ void MainMenu::AfterGunReward() {
   keys::gun.set(kKM50);
   keys::GunCurrentSprite.set(kKM50);
   Show(RewardGun, false);
+}
+
+bool MainMenu::RewardedVideoPaid(int option) {
+  if (Instance.get() != this) return false;
+  if (option == kCoinOption) AfterRewardedComplete();
+  else if (option == kGunOption && Showing(MainPanel)) AfterGunReward();
+  else return false;
+  return true;
+}
+
+void MainMenu::RewardedVideoMissing(int option) {
+  if (Instance.get() == this && (option == kCoinOption || option == kGunOption)) Show(Noadpannel, true);
 }
 
 void MainMenu::HideGetRewardPopup() { Show(getRewrdPopup, false); }

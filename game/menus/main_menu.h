@@ -12,10 +12,11 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/base/rewarded.h"
 
 namespace game {
 
-class MainMenu : public engine::Behaviour {
+class MainMenu : public engine::Behaviour, public RewardedVideoScreen {
  public:
   using GameObjectRef = engine::Ref<engine::GameObject>;
 
@@ -88,6 +89,10 @@ class MainMenu : public engine::Behaviour {
   void UnlockMainMenuGun();
   void AfterRewardedComplete();
   void AfterGunReward();
+  // Coins (4) are this menu's; a rifle (6) is while the main panel shows. Without a video the
+  // menu shows its notice.
+  bool RewardedVideoPaid(int option) override;
+  void RewardedVideoMissing(int option) override;
   void HideGetRewardPopup();
   void HideGetRewardPopup1();
 

@@ -10,8 +10,8 @@
 #include "engine/platform/application.h"
 #include "engine/platform/settings.h"
 #include "game/core/pause_menu.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 
 namespace game {
 

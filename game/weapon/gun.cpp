@@ -17,10 +17,9 @@
 #include "engine/ui/text.h"
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
-#include "game/core/enemy_counter.h"
-#include "game/core/game_stat.h"
-#include "game/core/prefs_keys.h"
-#include "game/core/show.h"
+#include "game/base/mission.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/show.h"
 #include "kit/fps/fps_controller.h"
 
 namespace game {
@@ -51,11 +50,6 @@ void SetChildrenActive(GameObject* g, bool on) {
   // Copied: switching a child on may run scripts that change the list.
   std::vector<GameObject*> kids = g->children();
   for (GameObject* c : kids) c->SetActive(on);
-}
-
-GameStat* StatOfManager() {
-  GameObject* gm = GameObject::Find("GameManager");
-  return gm ? gm->GetComponent<GameStat>() : nullptr;
 }
 
 void EnableNamedComponent(const char* object, const char* type) {
@@ -91,8 +85,10 @@ int Gun::MagazineSize(int gun, int magazineLevel) {
   }
 }
 
+Gun* Gun::Current() { return dynamic_cast<Gun*>(instance.get()); }
+
 void Gun::Awake() {
-  instance = engine::Ref<Gun>(this);
+  instance = engine::Ref<GunShared>(this);
   engine::Transform* t = transform();
   positionTemp = t->localPosition();
   rotationTemp = t->localRotation();
@@ -192,7 +188,7 @@ void Gun::ShootRay() {
   } else if (tag == "floor1") {
     if (int* hp = HitPointsOf(owner)) *hp -= 100;
     Var1 = InnocentShot;
-    if (GameStat* stat = StatOfManager()) stat->FailFun();
+    if (MissionOutcome* stat = MissionOutcome::OfManager()) stat->FailFun();
     Show(FireButton, false);
     Show(Slider, false);
     InnocentName = owner->name();
@@ -222,7 +218,7 @@ void Gun::HitEnemy(const engine::RaycastHit& hit, GameObject* owner, bool head) 
   GameObject* marker = engine::Require(go.get(), "hit marker");
   marker->transform()->set_position(hit.point);
   GameObject* gm = Named("GameManager");
-  EnemyCounter* counter = engine::Require(gm->GetComponent<EnemyCounter>(), "EnemyCounter");
+  MissionTally* counter = engine::Require(gm->GetComponent<MissionTally>(), "EnemyCounter");
   const int total = counter->TotalEnemies;
 
   if (total != 1) engine::Instantiate(engine::Require(Blood_particles.get(), "Blood_particles"), marker->transform()->position(),
@@ -263,7 +259,7 @@ void Gun::PartnerReaction(GameObject* partner, const char* gunName, const char* 
 
 void Gun::DeadFailure() {
   if (GameObject::Find("Fat Criminal") || GameObject::Find("Black Criminal"))
-    if (GameStat* stat = StatOfManager()) stat->FailFun3();
+    if (MissionOutcome* stat = MissionOutcome::OfManager()) stat->FailFun3();
 }
 
 void Gun::AttachMarker(GameObject* owner, Vec3 point) {
@@ -783,6 +779,6 @@ void Gun::Describe(engine::TypeBuilder<Gun>& t) {
       .static_field("instance", &Gun::instance);
 }
 
-ENGINE_REGISTER(Gun, kit::Rifle);
+ENGINE_REGISTER(Gun, GunShared);
 
 }  // namespace game

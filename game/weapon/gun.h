@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
+#include "game/base/verdict.h"
 #include "kit/fps/rifle_holder.h"
 
 namespace engine {
@@ -28,13 +29,10 @@ class FPSController;
 
 namespace game {
 
-class Gun : public kit::Rifle {
+class Gun : public GunShared {
  public:
   // Cycle states (gunState).
   enum State { Ready = 0, Cooling = 1, Bolting = 2, ReloadStart = 3, Reloading = 4 };
-
-  // Result codes (Var1).
-  enum Code { NoShot = 0, TargetKilled = 1, InnocentShot = 2, LastEnemyKilled = 4, EnemyHit = 5 };
 
   engine::Ref<engine::GameObject> Bullets;  // visible bullet for shots without a bullet camera
   engine::Ref<engine::GameObject> Shell;
@@ -75,17 +73,11 @@ class Gun : public kit::Rifle {
   std::vector<engine::Ref<engine::Transform>> BulletInstiantiate;
   engine::Ref<engine::GameObject> HeadshotImage;
   engine::Ref<engine::GameObject> Blood_particles;
-  engine::Ref<engine::GameObject> go;  // the hit marker
   int a = 0;  // a target or innocent collider was hit this mission
   bool Is_shoot = false;
 
-  // The mission's verdict, shared by every gameplay script.
-  static inline int Var1 = 0;
-  static inline int dummyVar = 0;
-  static inline int HeadshotCounter = 0;
-  static inline std::string InnocentName;
-  static inline bool Active = true;
-  static inline engine::Ref<Gun> instance;
+  // The live rifle (the verdict's `instance`, as the rifle).
+  static Gun* Current();
 
   // Magazine size for a rifle index and "GunMagazine1" level; -1 keeps the stored value.
   static int MagazineSize(int gun, int magazineLevel);
@@ -103,7 +95,7 @@ class Gun : public kit::Rifle {
   void ZoomDelta(float plus) override;
   void OffsetAdjust(engine::Vec2 adj) override;
   void SetActive(bool active) override;
-  void Headshot();
+  void Headshot() override;
   void Headshotoff();
   void Trig();
   void MyFun();

@@ -6,7 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
+#include "game/base/shared_fields.h"
 #include "game/weapon/zoom.h"
 #include "kit/touch/touch_controls.h"
 #include "kit/touch/touch_input.h"
@@ -21,18 +22,10 @@ void SetScopeTick(bool on) {
     if (engine::AudioSource* tick = zoom->ScopeTick.get()) tick->set_enabled(on);
 }
 
-// The tutorial's fire arrow, when the tutorial script exists in this build and the scene.
+// The tutorial's fire arrow, while the tutorial is in the scene.
 void HideTutorialFireArrow() {
-  static const engine::TypeInfo* const type = engine::Registry::Find("TutorialLevel");
-  if (!type) return;
-  engine::Component* tutorial = nullptr;
-  if (const engine::StaticFieldInfo* inst = type->FindStatic("instance"))
-    tutorial = dynamic_cast<engine::Component*>(inst->get().object());
-  if (!tutorial) tutorial = engine::GameObject::FindObjectOfType(*type);
-  if (!tutorial) return;
-  const engine::FieldInfo* field = type->FindField("FireArrow");
-  if (!field) return;
-  if (auto* arrow = dynamic_cast<engine::GameObject*>(field->get(tutorial).object())) arrow->SetActive(false);
+  if (TutorialShared* tutorial = TutorialShared::instance.get())
+    if (engine::GameObject* arrow = tutorial->FireArrow.get()) arrow->SetActive(false);
 }
 
 // Spherical interpolation of positions: the direction turns and the length blends.

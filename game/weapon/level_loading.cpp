@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
-#include "game/core/enemy_counter.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/mission.h"
+#include "game/base/prefs_keys.h"
 #include "game/weapon/rifle_view.h"
 #include "game/weapon/zoom.h"
 #include "kit/touch/touch_input.h"
@@ -23,7 +23,7 @@ namespace {
 Gun* CurrentRifle() {
   if (MyZoomScript* zoom = MyZoomScript::instance.get())
     if (Gun* r = rifle_view::RifleOn(zoom->Gun)) return r;
-  return Gun::instance.get();
+  return Gun::Current();
 }
 
 // The "Reload" clip of the rifle model tagged `tag`; null when there is no such model.
@@ -147,7 +147,7 @@ void level_loading::Update() {
 void level_loading::wait_for_bullets() {
   try {
     engine::GameObject* manager = engine::GameObject::Find("GameManager");
-    EnemyCounter* tally = manager ? manager->GetComponent<EnemyCounter>() : nullptr;
+    MissionTally* tally = manager ? manager->GetComponent<MissionTally>() : nullptr;
     if (!tally || tally->TotalEnemies == 0 || Gun::dummyVar == 1) return;
 
     engine::Log("Reload");

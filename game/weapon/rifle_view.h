@@ -4,7 +4,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/render/camera.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/weapon/gun.h"
 
 namespace game::rifle_view {

@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/weapon/input.h"
 #include "game/weapon/rifle_view.h"
 

@@ -109,7 +109,7 @@ class WindowInput : public ::testing::Test {
 
 TEST_F(WindowInput, AMouseDragOnTheViewLooksAndNeverFires) {
   const float yaw = Rig()->yaw, pitch = Rig()->pitch;
-  const int clip = game::Gun::instance->Clip;
+  const int clip = game::Gun::Current()->Clip;
   bool fired = Step(MouseButton(true, 640, 360));
   int x = 640, y = 360;
   for (int i = 0; i < 20; ++i) {
@@ -122,7 +122,7 @@ TEST_F(WindowInput, AMouseDragOnTheViewLooksAndNeverFires) {
   EXPECT_FALSE(fired);
   EXPECT_GT(Rig()->yaw, yaw + 1);
   EXPECT_GT(Rig()->pitch, pitch);
-  EXPECT_EQ(game::Gun::instance->Clip, clip);
+  EXPECT_EQ(game::Gun::Current()->Clip, clip);
   EXPECT_EQ(game::Gun::Var1, 0);
   EXPECT_FALSE(touch.fingerDown());
 }

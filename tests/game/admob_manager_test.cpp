@@ -256,7 +256,7 @@ TEST_F(AdManagerTest, RewardForAMissingScreenIsLoggedNotThrown) {
     m->Option = option;
     EXPECT_NO_THROW(m->GiveRewardedVideoComplete());
   }
-  EXPECT_EQ(Count("reward not given"), 1);  // only the mission screen is a direct call
+  EXPECT_EQ(Count("reward not given"), 3);
 }
 
 TEST_F(AdManagerTest, ResultsShowAnInterstitialEverySecondTimeWhileTheSwitchIsOff) {

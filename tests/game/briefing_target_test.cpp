@@ -6,7 +6,7 @@
 #include "engine/core_fixture.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/effects/target_text.h"
 
 using namespace engine;

@@ -11,7 +11,7 @@
 #include "engine/core_fixture.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/effects/mission_texts.h"
 #include "game/effects/typewriter.h"
 

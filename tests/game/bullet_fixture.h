@@ -25,7 +25,7 @@
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
 #include "game/core/enemy_counter.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/weapon/gun.h"
 #include "kit/fps/damage_manager.h"
 #include "kit/fps/spinner.h"

@@ -17,7 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "game/ballistics/effect_cameras.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "kit/fps/spinner.h"
 #include "kit/touch/touch_input.h"
 

@@ -10,7 +10,7 @@
 #include "engine/data/scene_file.h"
 #include "game/core/enemy_counter.h"
 #include "game/core_test_scene.h"
-#include "game/menus/on_selected_level.h"
+#include "game/core/on_selected_level.h"
 
 using namespace engine;
 using coretest::Frames;

@@ -15,7 +15,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/core_test_scene.h"
 #include "game/effects/mission_texts.h"
 #include "game/effects/typewriter.h"

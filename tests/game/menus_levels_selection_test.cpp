@@ -20,7 +20,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/admob_controller.h"
 #include "game/ads/remote_server_ads.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/core_test_scene.h"
 #include "game/effects/typewriter.h"
 #include "game/menus/level_selection.h"

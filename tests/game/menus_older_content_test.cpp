@@ -18,7 +18,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/core_test_scene.h"
 #include "game/menus/older_screens.h"
 #include "game/game_content.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/core_test_scene.h"
 #include "game/menus/older_screens.h"
 

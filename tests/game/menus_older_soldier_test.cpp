@@ -17,7 +17,7 @@
 #include "engine/platform/settings.h"
 #include "engine/ui/selectable.h"
 #include "game/core/pause_menu.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/core_test_scene.h"
 #include "game/menus/older_screens.h"
 #include "game/game_content.h"

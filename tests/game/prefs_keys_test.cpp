@@ -1,4 +1,4 @@
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 
 #include "engine/core/log.h"
 

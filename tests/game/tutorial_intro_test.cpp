@@ -11,7 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "game/ai/stealth.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/core/tutorial.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/zoom.h"

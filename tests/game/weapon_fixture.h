@@ -14,7 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/zoom.h"
 

@@ -1,10 +1,10 @@
-#include "game/menus/on_selected_level.h"
+#include "game/core/on_selected_level.h"
 
 #include <exception>
 
 #include "engine/core/log.h"
 #include "engine/data/scene_file.h"
-#include "game/core/prefs_keys.h"
+#include "game/base/prefs_keys.h"
 
 namespace game {
 
