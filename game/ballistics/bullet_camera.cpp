@@ -15,6 +15,8 @@
 #include "engine/render/renderer.h"
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
+#include "game/base/children.h"
+#include "game/base/level_facts.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
 #include "game/base/verdict.h"
@@ -41,49 +43,6 @@ void AudioOff(GameObject* g) {
   if (auto* s = g->GetComponent<engine::AudioSource>()) s->set_enabled(false);
 }
 
-// One finisher: the paths to activate and the people to release, by child index. `from` >= 0
-// means every child from that index to the last.
-struct Release {
-  int index;
-  const char* param;
-};
-struct Finisher {
-  int n;
-  bool always;  // else only when the single target was shot (Var1 1)
-  int pathsFrom;
-  std::vector<int> paths;
-  int peopleFrom;
-  const char* peopleParam;
-  std::vector<Release> people;
-};
-
-const std::vector<Finisher>& Finishers() {
-  static const std::vector<Finisher> table = {
-      {1, false, -1, {1}, -1, nullptr, {{1, "Run"}}},
-      {3, true, 1, {}, 1, "Run", {}},
-      {4, false, 1, {}, 1, "Run", {}},
-      {5, false, 1, {}, -1, nullptr, {{1, "Run"}}},
-      {7, false, 1, {}, 0, "Run", {}},
-      {8, false, 1, {}, 1, "Run", {}},
-      {10, true, -1, {1}, -1, nullptr, {{1, "Run"}}},
-      {11, false, -1, {}, -1, nullptr, {}},  // Limo Car: see Finish
-      {12, false, 0, {}, 0, "Run", {}},
-      {14, false, 1, {}, 1, "Run", {}},
-      {15, false, 1, {}, 1, "Run", {}},
-      {16, false, -1, {1, 2}, -1, nullptr, {{1, "Run"}, {2, "Run"}, {3, "Nervous"}, {4, "Nervous"}}},
-      {18, false, 0, {}, -1, nullptr, {{1, "Run"}, {2, "Run"}, {3, "Rub"}, {4, "Run"}, {5, "Run"}}},
-      {19, false, 1, {}, -1, nullptr, {{1, "Run"}, {2, "Run"}, {3, "Rub"}, {4, "Run"}, {5, "Run"}}},
-      {20, false, -1, {0, 1, 2, 3}, -1, nullptr, {{0, "Run"}, {1, "Run"}, {2, "Rub"}, {3, "Run"}}},
-      {22, false, 1, {}, -1, nullptr, {{1, "Run"}, {2, "Run"}, {3, "Rub"}, {4, "Run"}}},
-      {23, false, 1, {}, 1, "Run", {}},
-      {32, true, 1, {}, 0, "Run", {}},
-      {33, true, 1, {}, 0, "Run", {}},
-      {34, false, 1, {}, 1, "Run", {}},
-      {35, true, 1, {}, 0, "Run", {}},
-  };
-  return table;
-}
-
 void ReleasePerson(GameObject* person, const char* param) {
   auto* anim = engine::Require(person->GetComponent<engine::Animator>(), "animation state machine");
   anim->set_enabled(true);
@@ -92,22 +51,11 @@ void ReleasePerson(GameObject* person, const char* param) {
 
 template <size_t... I>
 void DescribeFinishers(engine::TypeBuilder<bullet_follow_action>& t, std::index_sequence<I...>) {
-  // Only the numbers of the table become operations; the rest stay unnamed and do nothing.
-  constexpr int numbers[] = {1, 3, 4, 5, 7, 8, 10, 11, 12, 14, 15, 16, 18, 19, 20, 22, 23, 32, 33, 34, 35};
-  static_assert(sizeof...(I) == std::size(numbers));
-  (t.op("DoThis" + std::to_string(numbers[I]), &bullet_follow_action::DoThis<numbers[I]>), ...);
+  // "DoThis" + (level number + 1) for the levels with a finisher; the other names do nothing.
+  ((LevelFactsOf(int(I)).finisher.present ? (void)t.op("DoThis" + std::to_string(I + 1), &bullet_follow_action::DoThis<int(I) + 1>) : (void)0), ...);
 }
 
 }  // namespace
-
-const std::vector<int>& bullet_follow_action::FinisherNumbers() {
-  static const std::vector<int> numbers = [] {
-    std::vector<int> v;
-    for (const Finisher& f : Finishers()) v.push_back(f.n);
-    return v;
-  }();
-  return numbers;
-}
 
 void bullet_follow_action::Awake() {
   instance = engine::Ref<bullet_follow_action>(this);
@@ -275,30 +223,22 @@ void bullet_follow_action::OnTriggerEnter(engine::Collider* other) {
 }
 
 void bullet_follow_action::Finish(int n) {
-  auto it = std::find_if(Finishers().begin(), Finishers().end(), [n](const Finisher& f) { return f.n == n; });
-  if (it == Finishers().end()) return;
-  const Finisher& f = *it;
+  const Finisher& f = LevelFactsOf(n - 1).finisher;
+  if (!f.present) return;
   try {
-    if (n == 10) engine::Log("iam in 10.......");
+    if (!f.logLine.empty()) engine::Log(f.logLine);
     if (!f.always && GunShared::Var1 != GunShared::TargetKilled) return;
-    if (n == 11) {
-      ChildAt(engine::Require(GameObject::Find("Limo Car"), "Limo Car"), 0)->SetActive(true);
+    if (!f.reveal.empty()) {
+      ChildAt(engine::Require(GameObject::Find(f.reveal), f.reveal.c_str()), 0)->SetActive(true);
       return;
     }
-    GameObject* paths = GameObject::Find("Paths Run");
-    GameObject* people = GameObject::Find("Characters");
+    GameObject* paths = engine::Require(GameObject::Find("Paths Run"), "Paths Run");
+    for (GameObject* p : ChildrenOf(paths, f.paths, true)) p->SetActive(true);
+    if (f.bikeFallDelay > 0) Invoke("BikeFall", f.bikeFallDelay);
 
-    engine::Require(paths, "Paths Run");
-    if (f.pathsFrom >= 0)
-      for (size_t i = size_t(f.pathsFrom); i < paths->children().size(); ++i) paths->children()[i]->SetActive(true);
-    for (int i : f.paths) ChildAt(paths, size_t(i))->SetActive(true);
-    if (n == 20) Invoke("BikeFall", 0.5f);
-
-    engine::Require(people, "Characters");
-    if (f.peopleFrom >= 0)
-      for (size_t i = size_t(f.peopleFrom); i < people->children().size(); ++i)
-        ReleasePerson(people->children()[i], f.peopleParam);
-    for (const Release& r : f.people) ReleasePerson(ChildAt(people, size_t(r.index)), r.param);
+    GameObject* people = engine::Require(GameObject::Find("Characters"), "Characters");
+    for (const Release& r : f.people)
+      for (GameObject* person : ChildrenOf(people, r.who, true)) ReleasePerson(person, r.param.c_str());
   } catch (const std::exception& e) {
     engine::LogError(e.what());
   }
@@ -367,7 +307,7 @@ void bullet_follow_action::Describe(engine::TypeBuilder<bullet_follow_action>& t
       .op("MyFun6", &bullet_follow_action::MyFun6)
       .op("MyFun7", &bullet_follow_action::MyFun7)
       .op("MyFun8", &bullet_follow_action::MyFun8);
-  DescribeFinishers(t, std::make_index_sequence<21>());
+  DescribeFinishers(t, std::make_index_sequence<kLevelCount>());
 }
 
 ENGINE_REGISTER(bullet_follow_action, engine::Behaviour);

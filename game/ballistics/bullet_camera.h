@@ -56,7 +56,7 @@ class bullet_follow_action : public engine::Behaviour {
   void Timed();
   void CameraOff();
 
-  // The level finishers, by table (see bullet_camera.cpp); Finish(n) runs "DoThis" + n.
+  // The level finishers (the finisher of level number n - 1 in the level facts): "DoThis" + n.
   template <int N>
   void DoThis() {
     Finish(N);
@@ -73,9 +73,6 @@ class bullet_follow_action : public engine::Behaviour {
   void MyFun6() { Drift(0.75f); }
   void MyFun7() { Drift(0.75f); }
   void MyFun8() { Drift(0.75f); }
-
-  // Level numbers + 1 that have a finisher.
-  static const std::vector<int>& FinisherNumbers();
 
   static void Describe(engine::TypeBuilder<bullet_follow_action>& t);
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "game/ballistics/bullet_camera.h"
+#include "game/base/level_facts.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
 #include "game/base/verdict.h"
@@ -17,7 +18,7 @@ using engine::Vec3;
 // ---- bullet_follow_camera ----
 
 void bullet_follow_camera::Start() {
-  if (keys::level_num.get() == 0) {
+  if (LevelFactsOf(keys::level_num.get()).trailGlide) {
     xVal = dummy1 = -0.75f;
     yVal = dummy2 = 0.9f;
     zVal = dummy3 = 2.3f;

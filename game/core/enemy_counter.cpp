@@ -1,3 +1,4 @@
+#include "game/base/level_facts.h"
 #include "game/core/enemy_counter.h"
 
 #include <cstdlib>
@@ -27,18 +28,10 @@ void ShowAt(const std::vector<engine::Ref<engine::GameObject>>& list, int i, boo
 
 // ---- EnemyCounter ----
 
-int EnemyCounter::StartingTally(int level) {
-  // -1: the scene's value stays.
-  static const int kTally[] = {1, 1, 1, 1, 3, 3, 1, 1, 2, 1, 1, 1, 3, 1, 1, 1, 2, 1, -1,
-                               -1, 3, -1, -1, 4, 2, 2, 3, 2, 5, 10, 1, 1, 1, 1, 4, 5, 6};
-  constexpr int kCount = int(sizeof(kTally) / sizeof(kTally[0]));
-  return level >= 0 && level < kCount ? kTally[level] : -1;
-}
-
 void EnemyCounter::Awake() {
-  const int level = keys::level_num.get();
-  if (const int tally = StartingTally(level); tally >= 0) TotalEnemies = tally;
-  a = level == 36 ? 6 : TotalEnemies;
+  const LevelFacts& facts = LevelFactsOf(keys::level_num.get());
+  if (facts.enemies) TotalEnemies = *facts.enemies;
+  a = facts.paidEnemies.value_or(TotalEnemies);
 }
 
 void EnemyCounter::Start() { flag = true; }

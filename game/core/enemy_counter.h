@@ -19,9 +19,6 @@ class EnemyCounter : public MissionTally {
   int a = 0;             // the starting tally
   bool flag = false;     // the completion has not been sent yet
 
-  // The starting tally of a level number; -1 for the levels that keep the scene's value.
-  static int StartingTally(int level);
-
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "game/ads/ad_calls.h"
+#include "game/base/level_facts.h"
 #include "game/base/prefs_keys.h"
 #include "game/base/show.h"
 #include "game/core/on_selected_level.h"
@@ -18,6 +19,8 @@
 namespace game {
 
 namespace {
+
+const LevelFacts& Facts() { return LevelFactsOf(keys::level_num.get()); }
 
 // The level number shown to the player.
 std::string ShownLevel() { return std::to_string(keys::level_num.get() + 1); }
@@ -47,20 +50,6 @@ void ToggleScope() {
 }
 
 }  // namespace
-
-std::string GameStat::Headline(int level) {
-  static const char* const kHeadlines[] = {
-      "CONGRATS!",       "GOOD JOB!",        "LESS CRIMINAL!", "HOLY SHOT!",     "YOU SAVED THE CITY",
-      "IS IT LOVE?",     "JOB DONE!",        "SWEET DREAMS...", "GOOD JOB!",     "RESPECT CITIZENS",
-      "JOB DONE!",       "CONGRATS!",        "GOOD JOB!",      "LESS CRIMINAL!", "HOLY SHOT!",
-      "YOU SAVED THE CITY", "HOLY SHOT!",    "JOB DONE!",      "SWEET DREAMS...", "GOOD JOB!",
-      "GOOD JOB!",       "GOOD JOB!",        "BOMB DEFUSED!",  "GOOD JOB!",      "LESS CRIMINAL!",
-      "HOLY SHOT!",      "YOU SAVED THE CITY", "HOLY SHOT!",   "CONGRATS!",      "LESS CRIMINAL!",
-      "GOOD JOB!",
-  };
-  constexpr int kCount = int(sizeof(kHeadlines) / sizeof(kHeadlines[0]));
-  return level >= 0 && level < kCount ? kHeadlines[level] : std::string();
-}
 
 void GameStat::RewardedVideoMissing(int option) {
   if (option == 5 && _instance.get() == this) Show(gpnoads, true);
@@ -104,8 +93,7 @@ void GameStat::Update() {
 // ---- completion ----
 
 void GameStat::CompleteFun() {
-  const std::string headline = Headline(keys::level_num.get());
-  if (!headline.empty()) SetText(CompleteText, headline);
+  if (const std::string& headline = Facts().headline; !headline.empty()) SetText(CompleteText, headline);
   a = 1;
   if (keys::level_num.get() == keys::level_complete.get()) keys::level_complete.set(keys::level_complete.get() + 1);
   Invoke("MyFun", 4);
@@ -183,19 +171,14 @@ void GameStat::ShowFailure(const std::string& reason, bool requestAd) {
 
 void GameStat::MyFun01() {
   flag = false;
-  const int level = keys::level_num.get();
-  ShowFailure(level == 10 || level == 24 ? " Time Up..." : "", true);
+  ShowFailure(Facts().failure.timeUp, true);
 }
 
 void GameStat::MyFun2() {
   flag = false;
-  const int level = keys::level_num.get();
-  std::string reason = "You Killed an innocent.";
-  if (level == 32 && Gun::InnocentName == "Real Target")
-    reason = "You killed the target too early.";
-  else if (level == 27)
-    reason = " Hard Luck...";
-  ShowFailure(reason, true);
+  const FailureReasons& reasons = Facts().failure;
+  const bool tooEarly = !reasons.tooEarlyName.empty() && Gun::InnocentName == reasons.tooEarlyName;
+  ShowFailure(tooEarly ? reasons.tooEarly : reasons.innocent, true);
 }
 
 void GameStat::MyFun3() {
@@ -207,13 +190,7 @@ void GameStat::MyFun4() {
   const bool first = flag;
   flag = false;
   if (first) Invoke("AdFunFail", 1);
-  const int level = keys::level_num.get();
-  std::string reason = "You lost your Target";
-  if (level == 13)
-    reason = "ATM System is hacked.";
-  else if (level == 6 || level == 14)
-    reason = "Target is out of range of your gun, Please Upgrade Your Gun Muzzle.";
-  ShowFailure(reason, false);
+  ShowFailure(Facts().failure.targetLost, false);
 }
 
 void GameStat::MyFun5() {

@@ -89,9 +89,6 @@ class GameStat : public MissionOutcome, public RewardedVideoScreen {
   bool RewardedVideoPaid(int option) override { return false; }
   void RewardedVideoMissing(int option) override;
 
-  // The completion headline of a level number; empty for levels that keep the scene's text.
-  static std::string Headline(int level);
-
   static void Describe(engine::TypeBuilder<GameStat>& t);
 
  private:

@@ -10,6 +10,7 @@
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
 #include "game/core/game_stat.h"
+#include "game/base/level_facts.h"
 #include "game/base/prefs_keys.h"
 #include "game/base/show.h"
 #include "game/weapon/gun.h"
@@ -165,10 +166,9 @@ void FailedMission::Describe(engine::TypeBuilder<FailedMission>& t) {
 void HintOnLevelFail::Awake() {
   if (!URL.empty()) return;
   try {
-    for (int level = 0;; ++level) {
-      const std::string key = SettingsKey(level);
-      if (!engine::Settings::Has(key)) break;
-      URL.push_back(engine::Settings::GetString(key));
+    for (int level = 0; level < kLevelCount; ++level) {
+      const std::string& key = LevelFactsOf(level).hintLinkKey;
+      URL.push_back(key.empty() || !engine::Settings::Has(key) ? std::string() : engine::Settings::GetString(key));
     }
   } catch (const std::exception& e) {
     engine::LogError(std::string("hint links: ") + e.what());
@@ -176,7 +176,7 @@ void HintOnLevelFail::Awake() {
 }
 
 void HintOnLevelFail::OnEnable() {
-  if (keys::level_num.get() > kLastLevelWithHint) Show(HintButton, false);
+  if (!LevelFactsOf(keys::level_num.get()).hintButton) Show(HintButton, false);
 }
 
 void HintOnLevelFail::OpenHint() {

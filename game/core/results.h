@@ -76,19 +76,16 @@ class FailedMission : public engine::Behaviour {
 };
 
 // On the failure panel: a link per level number; without links in the scene they come from the
-// deployment settings ("links.hint.<level number>").
+// deployment settings, under each level's hint link key. The button shows on the levels with a
+// hint.
 class HintOnLevelFail : public engine::Behaviour {
  public:
   std::vector<std::string> URL;
   engine::Ref<engine::GameObject> HintButton;
 
-  static constexpr int kLastLevelWithHint = 30;
-
   void Awake() override;
   void OnEnable() override;
   void OpenHint();
-
-  static std::string SettingsKey(int level) { return "links.hint." + std::to_string(level); }
 
   static void Describe(engine::TypeBuilder<HintOnLevelFail>& t);
 };

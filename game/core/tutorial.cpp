@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/base/level_facts.h"
 #include "game/base/prefs_keys.h"
 #include "game/base/show.h"
 #include "game/weapon/zoom.h"
@@ -34,21 +35,13 @@ void SetPicture(engine::Image* image, const std::vector<std::string>& pictures) 
   if (image && level >= 0 && size_t(level) < pictures.size()) image->sprite = pictures[size_t(level)];
 }
 
-bool InTutorial() { return keys::level_num.get() == 0 && keys::Tutorial.get() == 0; }
+bool InTutorial() { return LevelFactsOf(keys::level_num.get()).guidedTutorial && keys::Tutorial.get() == 0; }
+
+bool IntroLevel() { return LevelFactsOf(keys::level_num.get()).handIntro; }
 
 }  // namespace
 
 // ---- ShowImageOfTarget ----
-
-bool ShowImageOfTarget::IsIntroLevel(int level) {
-  switch (level) {
-    case 0: case 1: case 3: case 6: case 7: case 8: case 10:
-    case 11: case 14: case 16: case 17: case 18: case 20: case 24:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void ShowImageOfTarget::Awake() {
   if (ShowImageOfTarget* other = _instance.get(); other && other != this) {
@@ -57,7 +50,7 @@ void ShowImageOfTarget::Awake() {
     return;
   }
   _instance = this;
-  if (IsIntroLevel(keys::level_num.get())) {
+  if (IntroLevel()) {
     if (auto* hand = GetComponent<HandAnimationScript>()) hand->set_enabled(true);
     Show(pauseBtn, false);
     Show(MainPause, false);
@@ -73,7 +66,7 @@ void ShowImageOfTarget::Awake() {
 
 void ShowImageOfTarget::Start() {
   if (duplicate_) return;
-  if (IsIntroLevel(keys::level_num.get())) {
+  if (IntroLevel()) {
     SetPicture(TargetImage.get(), ImagesOfTarget);
     Invoke("OnTargetImage", 4);
   } else {

@@ -28,9 +28,6 @@ class ShowImageOfTarget : public engine::Behaviour {
 
   static inline engine::Ref<ShowImageOfTarget> _instance;
 
-  // Level numbers that open with the picture and the hand.
-  static bool IsIntroLevel(int level);
-
   void Awake() override;
   void Start() override;
   void OnTargetImage();

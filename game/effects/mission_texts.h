@@ -1,6 +1,6 @@
 #pragma once
-// The mission briefings, one per level number (0..36): plain, and with the target phrase marked
-// up in orange bold.
+// The mission briefings of the level facts as lists by level number (0..36): plain, and with the
+// target phrase marked up in orange bold.
 #include <string>
 #include <vector>
 

@@ -17,6 +17,8 @@
 #include "engine/ui/text.h"
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
+#include "game/base/children.h"
+#include "game/base/level_facts.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
 #include "game/base/show.h"
@@ -30,7 +32,6 @@ using engine::Vec3;
 namespace {
 
 constexpr float kRayLength = 1800;
-const char* const kCivilians[] = {"Civilian_Mother", "Blue Shirt2", "Beared", "Female With Coat"};
 
 engine::Animator* AnimatorOf(GameObject* g) { return g ? g->GetComponent<engine::Animator>() : nullptr; }
 
@@ -45,6 +46,8 @@ GameObject* ChildOf(GameObject* g, size_t i) {
   if (!g || i >= g->children().size()) throw engine::NullReferenceError("missing child " + std::to_string(i));
   return g->children()[i];
 }
+
+const LevelFacts& Facts() { return LevelFactsOf(keys::level_num.get()); }
 
 void SetChildrenActive(GameObject* g, bool on) {
   // Copied: switching a child on may run scripts that change the list.
@@ -193,7 +196,7 @@ void Gun::ShootRay() {
     Show(Slider, false);
     InnocentName = owner->name();
     EnableNamedComponent("Levels", "LevelAIScript");
-    InnocentReaction(keys::level_num.get());
+    InnocentReaction(Facts().innocentShot);
     a = 1;
   } else {
     SpawnBullet();
@@ -284,32 +287,16 @@ void Gun::Lock(GameObject* owner, int code) {
   }
 }
 
-void Gun::InnocentReaction(int level) {
-  // The runners of the level; a missing one is skipped.
-  switch (level) {
-    case 9:
-      if (GameObject* g = GameObject::Find("Cap Target Grey Level 10")) {
-        SetBoolOn(g, "WeaponReady", false);
-        SetBoolOn(g, "Run", true);
-      }
-      break;
-    case 0:
-    case 5: {
-      SetBoolOn(GameObject::Find(level == 0 ? "Real Target" : "Cap Target"), "Run", true);
-      GameObject* paths = GameObject::Find("Paths Run");
-      if (paths && !paths->children().empty()) paths->children()[0]->SetActive(true);
-      break;
-    }
-    case 12:
-      DoThis13();
-      break;
-    case 30:
-      if (GameObject* paths = GameObject::Find("Paths Run"))
-        for (size_t i = 0; i < 2 && i < paths->children().size(); ++i) paths->children()[i]->SetActive(false);
-      break;
-    default:
-      break;
+void Gun::InnocentReaction(const InnocentShotReaction& r) {
+  // A missing runner or path is skipped.
+  if (GameObject* runner = r.runner.empty() ? nullptr : GameObject::Find(r.runner)) {
+    if (r.runnerLowersWeapon) SetBoolOn(runner, "WeaponReady", false);
+    SetBoolOn(runner, "Run", true);
   }
+  GameObject* paths = GameObject::Find("Paths Run");
+  for (GameObject* p : ChildrenOf(paths, r.startPaths, false)) p->SetActive(true);
+  for (GameObject* p : ChildrenOf(paths, r.stopPaths, false)) p->SetActive(false);
+  if (!r.crowd.empty()) DoThis13();
 }
 
 void Gun::SpawnBullet() {
@@ -405,63 +392,47 @@ void Gun::MyFun() {
   if (GameObject* bg = GameObject::Find("TargetImageBg")) bg->SetActive(false);
 
   try {
-    StopRunners(keys::level_num.get());
+    StopRunners(Facts().launch);
   } catch (const std::exception& e) {
     engine::LogError(e.what());
   }
 }
 
-void Gun::StopRunners(int level) {
-  auto stopAllRunning = [] {
-    SetChildrenActive(Named("Paths Run"), false);
-    for (GameObject* c : Named("Characters")->children()) SetBoolOn(c, "Run", false);
-  };
-  switch (level) {
-    case 0:
-    case 3:
-      stopAllRunning();
-      return;
-    case 1:
-      SetChildrenActive(Named("Target Running Path"), false);
-      return;
-    case 2: {
-      SetChildrenActive(Named("Paths Run"), false);
+void Gun::StopRunners(const LaunchStop& stop) {
+  if (!stop.paths.empty()) {
+    GameObject* paths = Named(stop.paths.c_str());
+    SetChildrenActive(paths, false);
+    if (stop.pathsHolderToo) paths->SetActive(false);
+  }
+  switch (stop.people) {
+    case PeopleOnLaunch::Frozen:
+      break;
+    case PeopleOnLaunch::StopRunning:
+      for (GameObject* c : Named("Characters")->children()) SetBoolOn(c, "Run", false);
+      break;
+    case PeopleOnLaunch::StopWalkerAndRunners: {
       const auto& people = Named("Characters")->children();
       for (size_t i = 0; i < people.size(); ++i) SetBoolOn(people[i], i == 0 ? "Walk" : "Run", false);
-      return;
+      break;
     }
-    case 10: {
-      GameObject* paths = Named("Paths Run");
-      SetChildrenActive(paths, false);
-      paths->SetActive(false);
-      return;
-    }
-    case 6:
-    case 5: case 7: case 9: case 11: case 12: case 13: case 14: case 15: case 16:
-    case 18: case 19: case 20: case 21: case 22: case 23: case 25: case 26: case 29:
-    case 31: case 32: case 34:
-      SetChildrenActive(Named("Paths Run"), false);
-      if (level == 19)
-        if (engine::Animator* an = AnimatorOf(Named("Real Target"))) an->set_enabled(false);
-      return;
-    case 24:
+    case PeopleOnLaunch::Wake:
       for (GameObject* c : Named("Characters")->children())
         if (engine::Animator* an = AnimatorOf(c)) an->set_enabled(true);
-      return;
-    default:
-      return;
+      break;
   }
+  if (!stop.freeze.empty())
+    if (engine::Animator* an = AnimatorOf(Named(stop.freeze.c_str()))) an->set_enabled(false);
 }
 
 void Gun::MyFun13() {
-  if (keys::level_num.get() != 12) return;
+  const EnemyHitReaction& hit = Facts().enemyHit;
+  if (hit.empty()) return;
   try {
     if (Var1 == EnemyHit) {
       SetChildrenActive(Named("Paths Run"), true);
-      for (const char* name : kCivilians) SetBoolOn(Named(name), "Run", true);
+      for (const std::string& name : hit.runOnWound) SetBoolOn(Named(name.c_str()), "Run", true);
     } else if (Var1 == LastEnemyKilled) {
-      GameObject* paths = Named("Paths Run");
-      for (size_t i = 0; i < 3; ++i) ChildOf(paths, i)->SetActive(false);
+      for (GameObject* p : ChildrenOf(Named("Paths Run"), hit.stopOnLastEnemy, true)) p->SetActive(false);
     }
   } catch (const std::exception& e) {
     engine::LogError(e.what());
@@ -475,9 +446,9 @@ void Gun::DoThis13() {
 void Gun::DoThis13_2() {
   try {
     SetChildrenActive(Named("Paths Run"), true);
-    for (const char* name : kCivilians) {
+    for (const std::string& name : Facts().innocentShot.crowd) {
       if (InnocentName == name) continue;
-      GameObject* c = Named(name);
+      GameObject* c = Named(name.c_str());
       if (engine::Animator* an = AnimatorOf(c)) {
         an->set_enabled(true);
         an->SetBool("Run", true);

@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
+#include "game/base/level_facts.h"
 #include "game/base/verdict.h"
 #include "kit/fps/rifle_holder.h"
 
@@ -114,11 +115,11 @@ class Gun : public GunShared {
   void HitEnemy(const engine::RaycastHit& hit, engine::GameObject* owner, bool head);
   void Lock(engine::GameObject* owner, int code);
   void AttachMarker(engine::GameObject* owner, engine::Vec3 point);
-  void InnocentReaction(int level);
+  void InnocentReaction(const InnocentShotReaction& reaction);
   void PartnerReaction(engine::GameObject* partner, const char* gunName, const char* gunPos);
   void SpawnBullet();
   void EjectShell();
-  void StopRunners(int level);
+  void StopRunners(const LaunchStop& stop);
   void RunCycle(engine::Animation& anim);
   void PlaySound(const engine::AudioClipRef& clip);
   void ShowCrosshair(bool on);

@@ -1,3 +1,4 @@
+#include "game/base/level_facts.h"
 #include "game/weapon/level_loading.h"
 
 #include <algorithm>
@@ -57,20 +58,13 @@ int IconsAfterReload(int gun, int magazineLevel) {
 
 }  // namespace
 
-bool level_loading::NightLevel(int level) {
-  return NightFogLevel(level) || level == 14 || level == 34 || level == 36;
-}
-
-bool level_loading::NightFogLevel(int level) { return level == 5 || level == 6 || level == 13 || level == 31; }
-
 void level_loading::Start() {
   instance = this;
   load_Level();
 
-  const int level = keys::level_num.get();
-  if (NightLevel(level)) {
+  if (const Sky sky = LevelFactsOf(keys::level_num.get()).sky; sky != Sky::Day) {
     engine::RenderSettings::skybox = Night;
-    if (NightFogLevel(level)) engine::RenderSettings::fog = true;
+    if (sky == Sky::NightWithFog) engine::RenderSettings::fog = true;
   }
 
   if (whiteScreen) {

@@ -35,10 +35,6 @@ class level_loading : public engine::Behaviour {
 
   static inline engine::Ref<level_loading> instance;
 
-  // The level numbers with the night sky, and those of them that also turn the fog on.
-  static bool NightLevel(int level);
-  static bool NightFogLevel(int level);
-
   void Start() override;
   void Update() override;
 

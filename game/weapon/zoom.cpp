@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "game/base/level_facts.h"
 #include "game/base/prefs_keys.h"
 #include "game/weapon/input.h"
 #include "game/weapon/rifle_view.h"
@@ -16,6 +17,12 @@ namespace game {
 using rifle_view::ChosenRifle;
 using rifle_view::RifleOn;
 using rifle_view::SetViewCamera;
+
+namespace {
+
+bool GuidedTutorialLevel() { return LevelFactsOf(keys::level_num.get()).guidedTutorial; }
+
+}  // namespace
 
 // ---- CameraZoominEffect ----
 
@@ -34,7 +41,7 @@ void CameraZoominEffect::Update() {
 void MyZoomScript::Awake() {
   if (ZoomImage) ZoomImage->SetActive(false);
   instance = this;
-  if (keys::level_num.get() == 0 && keys::Tutorial.get() == 0 && PauseBtn) PauseBtn->SetActive(false);
+  if (GuidedTutorialLevel() && keys::Tutorial.get() == 0 && PauseBtn) PauseBtn->SetActive(false);
 }
 
 void MyZoomScript::Start() {
@@ -57,7 +64,7 @@ void MyZoomScript::ZoomscopeActive() {
       SetViewCamera(GunView, true);
       engine::Require(RifleOn(Gun), "rifle")->Zooming = false;
       ZoomScrollRect->set_value(0);
-      FireButton->SetActive(!(tutorialDone || keys::level_num.get() != 0));
+      FireButton->SetActive(!(tutorialDone || !GuidedTutorialLevel()));
       Count = 0;
     }
   } catch (const std::exception& e) {

@@ -61,11 +61,7 @@ TEST_F(ResultContent, LevelRewardsRiseOverEveryLevelAndEachLevelHasAHintLink) {
   EXPECT_EQ((*rewards)[0].get<int>(), 500);
   for (size_t i = 1; i < rewards->size(); ++i) EXPECT_GT((*rewards)[i].get<int>(), (*rewards)[i - 1].get<int>()) << i;
 
-  for (int level = 0; level < 37; ++level) {
-    const std::string url = Settings::GetString(game::HintOnLevelFail::SettingsKey(level));
-    EXPECT_TRUE(url.starts_with("https://")) << level << ": " << url;
-  }
-  EXPECT_FALSE(Settings::Has(game::HintOnLevelFail::SettingsKey(37)));
+  // The hint links are checked with the level facts.
 }
 
 }  // namespace

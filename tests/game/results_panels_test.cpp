@@ -207,7 +207,7 @@ TEST_F(ResultPanels, HintButtonHiddenFromLevel31AndOpensTheLevelsLink) {
   keys::level_num.set(1);
   GameObject* fromSettings = Obj("FailPanel");
   auto* h = fromSettings->AddComponent<game::HintOnLevelFail>();
-  ASSERT_EQ(h->URL.size(), 2u);
+  ASSERT_EQ(h->URL.size(), 37u);  // one per level; empty where the settings have none
   h->OpenHint();
   EXPECT_EQ(LogCount("OpenURL: https://example.invalid/hints/second"), 1) << coretest::LogText();
 
