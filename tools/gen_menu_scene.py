@@ -3,14 +3,14 @@
 menu and the level selection, the menu canvas with every panel, the gun models' group and the
 camera. Run it again after changing it; the JSON is checked in (edit this, not the JSON).
 
-UI objects are built with the helpers of menu_ui.py."""
-import json
+UI objects are built with the helpers of menu_ui.py. Usage: tools/gen_menu_scene.py [content dir]"""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "menu.json")
+from generated import Output
+
 C = "MenuCanvas/"  # every panel lives under the menu canvas
 
 from menu_ui import *  # noqa: F401,F403  (node, panel, box, label, button, slider, call, colours)
@@ -415,6 +415,4 @@ scene = {"name": "Menu Scene", "objects": [
     canvas("MenuCanvas", main_menu_panels() + level_selection_panels()),
 ]}
 
-with open(OUT, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
+Output(__file__).json("scenes/menu.json", scene)
