@@ -205,6 +205,19 @@ def tutorial_objects():
     ]
 
 
+# ---- Hooks that ride on the objects above ----
+def add_components(edits, path, *components):
+    edits.setdefault(path, {}).setdefault("components", []).extend(components)
+
+
+add_components(panels_edits, "PausePanel", {"type": "PauseAdsFunctiona"})  # the rectangle while paused
+# A vertical swipe over the zoom bar steps its content; a touch on "Slider" restores time.
+add_components(hud_edits, "ZoomBar/ScrollReactMain", {"type": "SwipeDetector", "fields": {
+    "detectSwipeOnlyAfterRelease": True, "handleMovement": H + "ZoomBar/ScrollReactMain/Content:HandleMovement"}})
+add_components(hud_edits, "ZoomBar/ScrollReactMain/Content", {"type": "HandleMovement"})
+add_components(hud_edits, "ZoomSlider", {"type": "SetTimeScaleToOneOnSlider"})
+
+
 scene = {"name": "Gameplay", "objects": [
     {"name": "GameManager", "components": [
         {"type": "GameStat", "fields": {
@@ -257,4 +270,5 @@ scene = {"name": "Gameplay", "objects": [
         "ReloadSound": H + "ReloadSound"}}]},
     {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"type": "Directional"}}]},
 ] + pause_menu_objects() + briefing_objects() + tutorial_objects()}
+scene["objects"].append({"name": "Analytics", "components": [{"type": "AnalyticScript"}]})  # the mission's start
 Output(__file__).json("scenes/gameplay.json", scene)

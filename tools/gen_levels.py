@@ -115,7 +115,8 @@ def write_people():
         "components": [
             {"type": "Animator", "fields": {"controller": "anim/person.json"}},
             {"type": "DamageManager", "fields": {"hp": 100, "Score": 10, "deadbody": dead_bodies(base)}},
-            {"type": "BodyPose"}],
+            {"type": "BodyPose"},
+            {"type": "Effects", "fields": {"Bloodeffect": "prefab:prefabs/effects/blood"}}],
         "children": [
             model(base),
             {"name": "Body", "tag": "floor1", "components": [
@@ -124,12 +125,16 @@ def write_people():
                 {"type": "SphereCollider", "fields": {"radius": 0.14}}] + zone("Hit_Head")}]})
 
     # Dead-body poses: the same jointed model lying still. The root takes the living pose;
-    # "Corpse" has no namesake on the living character, so it keeps lying down.
+    # "Corpse" has no namesake on the living character, so it keeps lying down. OnBlood holds the
+    # body's fade-out material and its blood, if it has any.
     def pose(name, rot, pos, angles, extra=None):
         kids = [{"name": "Corpse", "position": pos, "rotation": rot, "children": [model(base, angles)]}]
+        blood = {"tranparentObject": ["Dissolve"], "dissolveMaterial": "Dissolve"}
         if extra:
             kids.append(extra)
-        write(PEOPLE + "/dead_body_%s.json" % name, {"name": "Dead Body", "children": kids})
+            blood["blood"] = extra["name"]
+        write(PEOPLE + "/dead_body_%s.json" % name, {"name": "Dead Body", "components": [
+            {"type": "OnBlood", "fields": blood}], "children": kids})
     on_back = {"Spine/Shoulder_L": [0, 0, -50], "Spine/Shoulder_R": [0, 0, 35], "Spine/Shoulder_R/Elbow_R": [-40, 0, 0],
                "Hip_L": [0, 0, -8], "Hip_R": [-15, 0, 6], "Hip_R/Knee_R": [25, 0, 0], "Spine/Neck": [0, 25, 0]}
     on_front = {"Spine/Shoulder_L": [-150, 0, -20], "Spine/Shoulder_R": [0, 0, 20], "Spine/Shoulder_L/Elbow_L": [-60, 0, 0],

@@ -56,7 +56,7 @@ def coin_box(name, pos, text_name, size=(230, 60)):
 
 def main_panel():
     P = C + "MainPanel/"
-    return panel("MainPanel", [
+    main = panel("MainPanel", [
         label("Title", (0, 230), (900, 110), "SNIPER MISSIONS", 72, bold=True),
         label("Subtitle", (0, 160), (900, 40), "37 missions over the city", 26, "#c8d2e0ff"),
         coin_box("CoinBox", (-470, 300), "MenuScore"),
@@ -77,6 +77,8 @@ def main_panel():
             label("Text", (0, 0), (540, 60), "Tap PLAY to start your first mission", 26, GOLD)]),
         arrow("Arrowtutorial", (0, 115), active=False),
     ], color="#14202cff")
+    main["components"].append({"type": "ShowBanner"})  # the top banner shows over this screen
+    return main
 
 
 def gun_selection_placeholder():
@@ -411,7 +413,8 @@ scene = {"name": "Menu Scene", "objects": [
         {"type": "Camera"}, {"type": "MyCameraFollow", "fields": {"offset": [0.05, 0.13, -0.6]}}]},
     {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"type": "Directional"}}]},
     gun_models(),
-    {"name": "MenuManager", "components": [main_menu_component()] + level_selection_components()},
+    {"name": "MenuManager", "components": [main_menu_component()] + level_selection_components() + [
+        {"type": "EscapeButtonWork"}]},  # holds the back key's flag; nothing reacts to the key
     canvas("MenuCanvas", main_menu_panels() + level_selection_panels()),
 ]}
 
