@@ -26,6 +26,7 @@ SNIPER_DEPS=(
   libcpp-httplib-dev
   libstb-dev
   fonts-dejavu-core
+  python3
 )
 
 # Prints the packages of SNIPER_DEPS that are not installed, one per line.

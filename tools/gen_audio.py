@@ -2,7 +2,8 @@
 """Synthesises the game's sound effects and menu music into content/audio/*.wav.
 
 Every clip is 16-bit PCM, mono, 22050 Hz, made from noise, oscillators and envelopes with a fixed
-seed, so running this again writes the same files. Usage: tools/gen_audio.py [output dir]
+seed, so running this again writes the same files, listed in audio/generated.json.
+Usage: tools/gen_audio.py [content dir]
 """
 import math
 import os
@@ -10,6 +11,10 @@ import random
 import struct
 import sys
 import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from generated import Output
 
 RATE = 22050
 TAU = 2 * math.pi
@@ -321,15 +326,15 @@ def write(path, samples):
 
 
 def main():
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "audio")
-    os.makedirs(out_dir, exist_ok=True)
+    out = Output(__file__)
     for i, (name, make) in enumerate(CLIPS.items()):
         rng = random.Random(1000 + i)
         x = normalise(make(rng))
         if name not in LOOPS:
             x = fade_edges(x)
-        write(os.path.join(out_dir, name + ".wav"), x)
+        write(out.listed("audio/" + name + ".wav"), x)
         print(f"{name}.wav  {len(x) / RATE:.2f} s")
+    out.finish()
 
 
 if __name__ == "__main__":

@@ -3,11 +3,14 @@
 "GameManager", the level list and its content object, the player's rig with the rifles' HUD
 references, the HUD, the touch controls, the result panels with their payouts, the older result
 screens and the level set-up, with every button bound. Run it again after changing it; the JSON
-is checked in (edit this, not the JSON)."""
-import json
+is checked in (edit this, not the JSON). Usage: tools/gen_gameplay_scene.py [content dir]"""
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "gameplay.json")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from generated import Output
+
 LEVEL_TEMPLATES = {0, 4, 8, 10, 13}  # level numbers whose template exists (content/levels)
 P = "CanvasOfPanel/"
 H = "HUD/"
@@ -202,6 +205,19 @@ def tutorial_objects():
     ]
 
 
+# ---- Hooks that ride on the objects above ----
+def add_components(edits, path, *components):
+    edits.setdefault(path, {}).setdefault("components", []).extend(components)
+
+
+add_components(panels_edits, "PausePanel", {"type": "PauseAdsFunctiona"})  # the rectangle while paused
+# A vertical swipe over the zoom bar steps its content; a touch on "Slider" restores time.
+add_components(hud_edits, "ZoomBar/ScrollReactMain", {"type": "SwipeDetector", "fields": {
+    "detectSwipeOnlyAfterRelease": True, "handleMovement": H + "ZoomBar/ScrollReactMain/Content:HandleMovement"}})
+add_components(hud_edits, "ZoomBar/ScrollReactMain/Content", {"type": "HandleMovement"})
+add_components(hud_edits, "ZoomSlider", {"type": "SetTimeScaleToOneOnSlider"})
+
+
 scene = {"name": "Gameplay", "objects": [
     {"name": "GameManager", "components": [
         {"type": "GameStat", "fields": {
@@ -254,6 +270,5 @@ scene = {"name": "Gameplay", "objects": [
         "ReloadSound": H + "ReloadSound"}}]},
     {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"type": "Directional"}}]},
 ] + pause_menu_objects() + briefing_objects() + tutorial_objects()}
-with open(OUT, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
+scene["objects"].append({"name": "Analytics", "components": [{"type": "AnalyticScript"}]})  # the mission's start
+Output(__file__).json("scenes/gameplay.json", scene)

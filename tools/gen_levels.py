@@ -1,25 +1,27 @@
 #!/usr/bin/env python3
 """Writes the people prefabs (prefabs/people/) and the level templates (levels/level_N.json).
 
-Run from anywhere: python3 tools/gen_levels.py. The JSON it writes is checked in; edit
-this file and run it again rather than editing that JSON by hand. The hand-written city pieces
+Run from anywhere: python3 tools/gen_levels.py [content dir]. The JSON it writes is checked in;
+edit this file and run it again rather than editing that JSON by hand. The hand-written city pieces
 (prefabs/city/) are only referenced here.
 
 Every outfit worn in a level gets its own dead bodies (prefabs/people/dead/), so the body left
 behind wears what the living character wore.
 """
-import json, os
+import os
+import sys
 
-CONTENT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content")
-OUT = os.path.join(CONTENT, "levels")
-PEOPLE = os.path.join(CONTENT, "prefabs", "people")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from generated import Output
+
+out = Output(__file__)
+OUT = "levels"
+PEOPLE = "prefabs/people"
 
 
 def write(path, obj):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(obj, f, indent=1)
-        f.write("\n")
+    out.json(path, obj)
 
 
 # --- People -------------------------------------------------------------------------------------
@@ -96,7 +98,7 @@ def dead_bodies(outfit):
     if key not in written_outfits:
         written_outfits.add(key)
         for pose in POSES:
-            write(os.path.join(PEOPLE, "dead", "%s_%s.json" % (key, pose)), {
+            write(PEOPLE + "/dead/%s_%s.json" % (key, pose), {
                 "prefab": "prefabs/people/dead_body_" + pose, "edits": wear(outfit, "Corpse/Model")})
     return ["prefab:prefabs/people/dead/%s_%s" % (key, pose) for pose in POSES]
 
@@ -108,12 +110,13 @@ def zone(kind):
 
 def write_people():
     base = clothes("Shirt_White", "Pants_Khaki")
-    write(os.path.join(PEOPLE, "person.json"), {
+    write(PEOPLE + "/person.json", {
         "name": "Person",
         "components": [
             {"type": "Animator", "fields": {"controller": "anim/person.json"}},
             {"type": "DamageManager", "fields": {"hp": 100, "Score": 10, "deadbody": dead_bodies(base)}},
-            {"type": "BodyPose"}],
+            {"type": "BodyPose"},
+            {"type": "Effects", "fields": {"Bloodeffect": "prefab:prefabs/effects/blood"}}],
         "children": [
             model(base),
             {"name": "Body", "tag": "floor1", "components": [
@@ -122,12 +125,16 @@ def write_people():
                 {"type": "SphereCollider", "fields": {"radius": 0.14}}] + zone("Hit_Head")}]})
 
     # Dead-body poses: the same jointed model lying still. The root takes the living pose;
-    # "Corpse" has no namesake on the living character, so it keeps lying down.
+    # "Corpse" has no namesake on the living character, so it keeps lying down. OnBlood holds the
+    # body's fade-out material and its blood, if it has any.
     def pose(name, rot, pos, angles, extra=None):
         kids = [{"name": "Corpse", "position": pos, "rotation": rot, "children": [model(base, angles)]}]
+        blood = {"tranparentObject": ["Dissolve"], "dissolveMaterial": "Dissolve"}
         if extra:
             kids.append(extra)
-        write(os.path.join(PEOPLE, "dead_body_%s.json" % name), {"name": "Dead Body", "children": kids})
+            blood["blood"] = extra["name"]
+        write(PEOPLE + "/dead_body_%s.json" % name, {"name": "Dead Body", "components": [
+            {"type": "OnBlood", "fields": blood}], "children": kids})
     on_back = {"Spine/Shoulder_L": [0, 0, -50], "Spine/Shoulder_R": [0, 0, 35], "Spine/Shoulder_R/Elbow_R": [-40, 0, 0],
                "Hip_L": [0, 0, -8], "Hip_R": [-15, 0, 6], "Hip_R/Knee_R": [25, 0, 0], "Spine/Neck": [0, 25, 0]}
     on_front = {"Spine/Shoulder_L": [-150, 0, -20], "Spine/Shoulder_R": [0, 0, 20], "Spine/Shoulder_L/Elbow_L": [-60, 0, 0],
@@ -142,7 +149,7 @@ def write_people():
         health = {"deadbody": dead_bodies(outfit)}
         if hp is not None:
             health["hp"] = hp
-        write(os.path.join(PEOPLE, name.lower().replace(" ", "_") + ".json"), {
+        write(PEOPLE + "/" + name.lower().replace(" ", "_") + ".json", {
             "prefab": "prefabs/people/person", "name": name,
             "components": [{"type": "DamageManager", "fields": health}],
             "edits": {"Head": {"tag": head}, "Body": {"tag": body}} | wear(outfit)})
@@ -234,7 +241,7 @@ def level(n, characters, paths, props, cars, extra_root=()):
         {"name": "City", "children": city()},
         {"name": "Cars", "children": cars},
     ] + ([{"name": "Props", "children": props}] if props else []) + list(extra_root)}
-    write(os.path.join(OUT, "level_%d.json" % n), root)
+    write(OUT + "/level_%d.json" % n, root)
 
 def pts(*p):
     return [list(x) for x in p]

@@ -3,14 +3,14 @@
 menu and the level selection, the menu canvas with every panel, the gun models' group and the
 camera. Run it again after changing it; the JSON is checked in (edit this, not the JSON).
 
-UI objects are built with the helpers of menu_ui.py."""
-import json
+UI objects are built with the helpers of menu_ui.py. Usage: tools/gen_menu_scene.py [content dir]"""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "menu.json")
+from generated import Output
+
 C = "MenuCanvas/"  # every panel lives under the menu canvas
 
 from menu_ui import *  # noqa: F401,F403  (node, panel, box, label, button, slider, call, colours)
@@ -56,7 +56,7 @@ def coin_box(name, pos, text_name, size=(230, 60)):
 
 def main_panel():
     P = C + "MainPanel/"
-    return panel("MainPanel", [
+    main = panel("MainPanel", [
         label("Title", (0, 230), (900, 110), "SNIPER MISSIONS", 72, bold=True),
         label("Subtitle", (0, 160), (900, 40), "37 missions over the city", 26, "#c8d2e0ff"),
         coin_box("CoinBox", (-470, 300), "MenuScore"),
@@ -77,6 +77,8 @@ def main_panel():
             label("Text", (0, 0), (540, 60), "Tap PLAY to start your first mission", 26, GOLD)]),
         arrow("Arrowtutorial", (0, 115), active=False),
     ], color="#14202cff")
+    main["components"].append({"type": "ShowBanner"})  # the top banner shows over this screen
+    return main
 
 
 def gun_selection_placeholder():
@@ -411,10 +413,9 @@ scene = {"name": "Menu Scene", "objects": [
         {"type": "Camera"}, {"type": "MyCameraFollow", "fields": {"offset": [0.05, 0.13, -0.6]}}]},
     {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"type": "Directional"}}]},
     gun_models(),
-    {"name": "MenuManager", "components": [main_menu_component()] + level_selection_components()},
+    {"name": "MenuManager", "components": [main_menu_component()] + level_selection_components() + [
+        {"type": "EscapeButtonWork"}]},  # holds the back key's flag; nothing reacts to the key
     canvas("MenuCanvas", main_menu_panels() + level_selection_panels()),
 ]}
 
-with open(OUT, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
+Output(__file__).json("scenes/menu.json", scene)

@@ -5,16 +5,17 @@ content/scenes/level_buttons.json ("Level Buttons", 22 level buttons with their 
 cleared marks). Run it again after changing it; the JSON is checked in (edit this, not the JSON).
 
 UI objects are built with the helpers of menu_ui.py; layouts are for the 1280x720 reference
-resolution, positions relative to the centre of their parent."""
-import json
+resolution, positions relative to the centre of their parent. Usage: tools/gen_older_menus.py
+[content dir]"""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from menu_ui import *  # noqa: F401,F403  (canvas, panel, box, label, button, call, node, colours)
+from generated import Output
 
-SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
+out = Output(__file__)
 
 GOLD = "#e0a526ff"
 DARK = "#10161fe6"
@@ -166,9 +167,7 @@ def levels_scene():
 
 
 def write(name, scene):
-    with open(os.path.join(SCENES, name), "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    out.json("scenes/" + name, scene)
 
 
 write("soldier_missions.json", soldier_scene())

@@ -2,13 +2,17 @@
 """Writes the plain UI sprites to content/sprites/ui/ as RGBA PNGs (standard library only).
 
 The game's look is built from these simple shapes, tinted by each image's colour.
-Run it again after changing a shape; the PNGs are checked in."""
+Run it again after changing a shape; the PNGs are checked in, listed in sprites/ui/generated.json.
+Usage: tools/gen_sprites.py [content dir]"""
 import math
 import os
 import struct
+import sys
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sprites", "ui")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from generated import Output
 
 
 def png(path, w, h, pixel):
@@ -38,7 +42,7 @@ def white(a):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    out = Output(__file__)
     s = 64
     c = s / 2
     shapes = {
@@ -65,7 +69,8 @@ def main():
         "vignette": (128, lambda x, y: (0, 0, 0, min(1.0, max(0.0, (math.hypot(x - 64, y - 64) / 64 - 0.6) / 0.5)) ** 1.5)),
     }
     for name, (size, fn) in shapes.items():
-        png(os.path.join(OUT, name + ".png"), size, size, fn)
+        png(out.listed("sprites/ui/" + name + ".png"), size, size, fn)
+    out.finish()
 
 
 if __name__ == "__main__":

@@ -289,11 +289,20 @@ json ReadJsonFile(const std::filesystem::path& file) {
   if (!in) throw ContentError(file.string() + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
+  json doc;
   try {
-    return json::parse(ss.str());
+    doc = json::parse(ss.str());
   } catch (const json::parse_error& e) {
     throw ContentError(file.string() + ": not valid JSON: " + e.what());
   }
+  if (doc.is_object())
+    if (auto it = doc.find(std::string(kGeneratorField)); it != doc.end()) {
+      if (!it->is_string() || it->get<std::string>().empty())
+        throw ContentError(file.string() + ": field \"" + std::string(kGeneratorField) +
+                           "\": expected the path of the tool that writes the file");
+      doc.erase(it);
+    }
+  return doc;
 }
 
 void BuildScene(const json& doc, const std::string& file, Scene* scene) {

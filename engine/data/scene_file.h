@@ -30,7 +30,13 @@ class Scene;
 
 namespace data {
 
-// Reads and parses a JSON file; ContentError naming the file when it cannot.
+// A generated file names the tool that writes it ("generator": "tools/gen_levels.py") at its top
+// level. Every loader accepts the field and nothing reads it.
+inline constexpr std::string_view kGeneratorField = "generator";
+
+// Reads and parses a JSON file; ContentError naming the file when it cannot. A top-level
+// kGeneratorField is checked to be a non-empty string and dropped, so the loaders that check their
+// fields never see it; anywhere deeper it is an unknown field like any other.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 
 // Builds every object of a parsed scene file into `scene`, resolves references, then activates

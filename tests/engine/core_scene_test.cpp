@@ -242,6 +242,17 @@ TEST_F(SceneTest, PrefabReferencesNameTheTemplateItself) {
   }
 }
 
+TEST_F(SceneTest, GeneratedFilesNameTheirGeneratorAtTheirTop) {
+  // The scene and the prefab it instances both carry the field; nothing reads it.
+  engine::Scene* scene = SceneManager::CreateScene("Generated");
+  engine::data::BuildScene(engine::data::ReadJsonFile(Fixtures() / "generated.json"), "generated.json", scene);
+  SceneProbe* p = ProbeOf("G1");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->count, 5);
+  EXPECT_EQ(p->other.get(), GameObject::Find("G1/Head"));
+  EXPECT_FALSE(engine::data::ReadJsonFile(Fixtures() / "generated.json").contains("generator"));
+}
+
 TEST_F(SceneTest, SceneFileErrorsNameTheFileTheObjectAndTheField) {
   struct Case {
     const char* file;
@@ -258,6 +269,8 @@ TEST_F(SceneTest, SceneFileErrorsNameTheFileTheObjectAndTheField) {
       {"bad/missing_prefab.json", {"missing_prefab.json", "\"Root/Ghost\"", "\"prefab\"", "nothing"}},
       {"bad/prefab_reference.json", {"prefab_reference.json", "\"Root\"", "\"other\"", "nothing.json"}},
       {"bad/invalid.json", {"invalid.json", "not valid JSON"}},
+      {"bad/nested_generator.json", {"nested_generator.json", "\"Root\"", "\"generator\"", "unknown field"}},
+      {"bad/generator_not_string.json", {"generator_not_string.json", "\"generator\""}},
       {"bad/missing.json", {"missing.json", "cannot be read"}},
   };
   for (const Case& c : cases) {
