@@ -42,6 +42,7 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"EnemyBullet", "enemy fire: the return-fire missions and " + soldier},
       {"follow_camera", armory},
       {"GamePlay", "the mission controller of " + soldier},
+      {"GunUpgradeShared", "the older upgrade screen's shared flag; that screen derives from it, " + armory},
       {"GridLayoutGroup", ui},
       {"Hit_Body1", "a hit zone of a health variant " + missions},
       {"hit_body_1", "a hit zone of a health variant " + missions},
