@@ -667,6 +667,12 @@ TEST_F(LevelFactsContent, ScenesAndSettingsAgreeWithTheRows) {
       << "completion panel";
   EXPECT_EQ(OnlyFieldsOf(gameplay, "ShowingTargerText").value("Texts", std::vector<std::string>{}), lines);
 
+  const nlohmann::json bullet = engine::data::ReadJsonFile(root / "prefabs" / "bullet" / "bullet_camera.json");
+  const auto farClips = OnlyFieldsOf(bullet, "SettingFOVforBulletCam").value("FOVForLevels", std::vector<float>{});
+  ASSERT_EQ(farClips.size(), size_t(kLevels)) << "bullet camera far clips";
+  for (int level = 0; level < kLevels; ++level)
+    EXPECT_EQ(farClips[size_t(level)], LevelFactsOf(level).bulletCameraFarClip) << "bullet camera far clip, level " << level;
+
   for (const char* intro : {"ShowImageOfTarget", "HandAnimationScript"}) {
     SCOPED_TRACE(intro);
     const auto pictures = OnlyFieldsOf(gameplay, intro).value("ImagesOfTarget", std::vector<std::string>{});
