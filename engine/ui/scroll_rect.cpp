@@ -59,42 +59,62 @@ void ScrollRect::MoveContentTo(Vec2 anchored) {
   Vec2 old = c->anchoredPosition();
   Vec2 next(horizontal ? anchored.x : old.x, vertical ? anchored.y : old.y);
   c->set_anchoredPosition(next);
-  if (movementType == MovementType::Clamped) {
-    Vec2 n = normalizedPosition();
-    Vec2 clamped = glm::clamp(n, Vec2(0, 0), Vec2(1, 1));
-    if (clamped != n) {
-      c->set_anchoredPosition(old);  // back, then place at the edge through the same path
-      MovementType keep = movementType;
-      movementType = MovementType::Unrestricted;
-      set_normalizedPosition(clamped);
-      movementType = keep;
-    }
-  }
-  if (c->anchoredPosition() != old) {
+  ClampContent();
+  seen_ = c->anchoredPosition();
+  if (seen_ != old) {
     SyncScrollbars();
     onValueChanged.Invoke();
   }
+}
+
+void ScrollRect::ClampContent() {
+  if (movementType != MovementType::Clamped) return;
+  Vec2 n = normalizedPosition();
+  Vec2 clamped = glm::clamp(n, Vec2(0, 0), Vec2(1, 1));
+  if (clamped == n) return;
+  // Placed at the edge through the unclamped path.
+  movementType = MovementType::Unrestricted;
+  set_normalizedPosition(clamped);
+  movementType = MovementType::Clamped;
+}
+
+void ScrollRect::LateUpdate() {
+  RectTransform* c = content.get();
+  if (!c || c->anchoredPosition() == seen_) return;
+  ClampContent();  // a clamp moves it through MoveContentTo, which tells the bars and listeners
+  if (c->anchoredPosition() == seen_) return;
+  seen_ = c->anchoredPosition();
+  SyncScrollbars();
+  onValueChanged.Invoke();
 }
 
 void ScrollRect::SyncScrollbars() {
   Vec2 n = normalizedPosition();
   RectTransform* v = View();
   Rect view = v ? v->rect() : Rect{}, c = ContentInView();
+  // The bars tell their own listeners; this view ignores them while it sets them.
+  syncing_ = true;
   if (Scrollbar* h = horizontalScrollbar.get()) {
-    h->SetValueWithoutNotify(n.x);
     if (c.width > 0) h->set_size(std::min(1.0f, view.width / c.width));
+    h->set_value(n.x);
   }
   if (Scrollbar* s = verticalScrollbar.get()) {
-    s->SetValueWithoutNotify(n.y);
     if (c.height > 0) s->set_size(std::min(1.0f, view.height / c.height));
+    s->set_value(n.y);
   }
+  syncing_ = false;
 }
 
 void ScrollRect::OnEnable() {
   if (Scrollbar* h = horizontalScrollbar.get())
-    hListener_ = h->onValueChanged.AddListener([this](float v) { set_horizontalNormalizedPosition(v); });
+    hListener_ = h->onValueChanged.AddListener([this](float v) {
+      if (!syncing_) set_horizontalNormalizedPosition(v);
+    });
   if (Scrollbar* s = verticalScrollbar.get())
-    vListener_ = s->onValueChanged.AddListener([this](float v) { set_verticalNormalizedPosition(v); });
+    vListener_ = s->onValueChanged.AddListener([this](float v) {
+      if (!syncing_) set_verticalNormalizedPosition(v);
+    });
+  if (RectTransform* c = content.get()) seen_ = c->anchoredPosition();
   SyncScrollbars();
 }
 

@@ -2,7 +2,8 @@
 // A scroll view: dragging inside the viewport moves the content along the enabled axes. With
 // Clamped movement the content never leaves a gap inside the viewport; Unrestricted lets it go
 // anywhere. normalizedPosition is 0 at the content's left/bottom edge and 1 at its right/top.
-// The content should be a child of the viewport.
+// The content should be a child of the viewport. Content that a script moves is kept in bounds
+// and followed by the scroll bars at the end of the frame, as a drag is at once.
 #include "engine/ui/slider.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ class ScrollRect : public Behaviour,
   void set_verticalNormalizedPosition(float v) { set_normalizedPosition({normalizedPosition().x, v}); }
 
   void OnEnable() override;
+  void LateUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
   void OnBeginDrag(PointerEventData& e) override;
@@ -48,9 +50,12 @@ class ScrollRect : public Behaviour,
   Rect ContentInView() const;
   void MoveContentTo(Vec2 anchored);
   void SyncScrollbars();
+  void ClampContent();
   Vec2 dragStartPointer_{0, 0};
   Vec2 dragStartContent_{0, 0};
   bool dragging_ = false;
+  bool syncing_ = false;
+  Vec2 seen_{0, 0};  // the content's position when this view last moved it or looked
   int hListener_ = 0, vListener_ = 0;
 };
 

@@ -76,6 +76,20 @@ TEST_F(UIViews, DraggingAScrollViewMovesItsContentWithinBounds) {
   EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3);
   EXPECT_TRUE(EventSystem::Tap(level->gameObject()));
   EXPECT_EQ(clicks, 1);
+
+  // Content a script moves: at the end of the frame it is kept in bounds and the bar follows.
+  moved = 0;
+  content->set_anchoredPosition({0, 450});
+  Step();
+  EXPECT_NEAR(bar->value(), 0.5f, 1e-4);
+  EXPECT_EQ(moved, 1);
+  content->set_anchoredPosition({0, 5000});
+  Step();
+  EXPECT_NEAR(content->anchoredPosition().y, 900, 1e-3);
+  EXPECT_NEAR(bar->value(), 0, 1e-4);
+  EXPECT_EQ(moved, 2);
+  Step();
+  EXPECT_EQ(moved, 2);  // unmoved: nothing more
 }
 
 TEST_F(UIViews, DropdownOpensChoosesAndCloses) {
