@@ -343,8 +343,9 @@ def level_selection_panels():
     briefing = node("MissionDes", [text_c("", 24, align="UpperLeft"), {"type": "AnimatedText", "fields": {
         "TextArea": LS + "Briefing/MissionDes:Text"}}], pos=(0, -25), size=(360, 250))
     selection = panel("LevelSelection", [
-        button("Back", (-545, 250), (130, 52), "BACK", [call("MenuManager:MainMenu", "Back")], color=GREY),
-        label("Title", (-150, 250), (560, 56), "SELECT MISSION", 40, bold=True),
+        # Below the menu's top bar, which takes the top 90 units.
+        button("Back", (-545, 240), (130, 52), "BACK", [call("MenuManager:MainMenu", "Back")], color=GREY),
+        label("Title", (-150, 240), (560, 56), "SELECT MISSION", 40, bold=True),
         _level_list(),
         box("Briefing", (420, 40), (400, 360), children=[briefing_title, briefing]),
         box("Reward", (420, -185), (400, 70), children=[
