@@ -3,6 +3,7 @@
 // (the sprites of images and sprite renderers, the target pictures, the materials' textures and
 // the texts' fonts) is checked here against the content folder.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/game_content.h"
+#include "game/menus/on_selected_level.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -132,6 +134,27 @@ TEST_F(ContentAssets, EveryAssetAContentFileNamesExists) {
     EXPECT_NE(Font::Get(name), nullptr) << file << " names the font \"" << name << "\"";
     EXPECT_NE(Font::Get(name, true), nullptr) << file << " names the font \"" << name << "\" (bold)";
   }
+}
+
+// The gameplay scene's level list names a template for exactly the missions the content has one
+// for, so the level selection's "not ready" and the scene's own content agree.
+TEST_F(ContentAssets, TheLevelListNamesEveryTemplateThereIs) {
+  const auto scene = data::ReadJsonFile(Content::Root() / "scenes" / "gameplay.json");
+  const nlohmann::json* levels = nullptr;
+  for (const auto& obj : scene["objects"])
+    if (obj.value("name", "") == "Level List") levels = &obj["children"];
+  ASSERT_TRUE(levels && levels->size() == 37u);
+  int ready = 0;
+  for (int level = 0; level < 37; ++level) {
+    const std::string named = (*levels)[size_t(level)]["components"][0]["fields"].value("CompainCurrentlvlPrefeb", "");
+    const bool has = game::OnSelectedLevel::HasTemplate(level);
+    ready += has;
+    EXPECT_EQ(named.empty(), !has) << level;
+    if (has) {
+      EXPECT_EQ(named, game::OnSelectedLevel::TemplateOf(level)) << level;
+    }
+  }
+  EXPECT_GE(ready, 5);
 }
 
 }  // namespace
