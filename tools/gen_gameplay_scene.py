@@ -110,7 +110,7 @@ def pause_menu_objects():
             "touch_canvas": "CFCanvas", "pause_canvas": P + "PausePanel",
             "loading_canvas": M + "LoadingCanvas", "LoadingPanel": M + "LoadingPanel",
             "action_Camera": "Player/FPSCamera/Main Camera", "top_bar": P + "TopBar", "shop": P + "ShopPanel",
-            "out_of_ammo": M + "OutOfAmmo:Text", "coins_text": H + "CoinsText", "bullets_text": H + "AmmoText",
+            "out_of_ammo": M + "OutOfAmmo:Text", "coins_text": P + "CoinsText", "bullets_text": H + "AmmoText",
             "white_stars": [R + "Star %d/White Star" % (i + 1) for i in range(5)],
             "yes_btn": R + "Yes", "no_btn": R + "No", "later_btn": R + "Later", "rate_us_btn": R + "RateUs",
             "rateus_panel": M + "RateUsPanel", "rate_us_txt": R + "RateText:Text",
@@ -264,7 +264,7 @@ scene = {"name": "Gameplay", "objects": [
     {"name": "level_loading", "components": [{"type": "level_loading", "fields": {
         "player": "Player", "Night": "Night", "whiteScreen": H + "WhiteScreen:Image",
         "touch_canvas": "CFCanvas", "action_Camera": "Player/FPSCamera/Main Camera",
-        "coins": H + "CoinsText:Text", "ammos": H + "AmmoText:Text",
+        "coins": P + "CoinsText:Text", "ammos": H + "AmmoText:Text",
         "ammo_white": [H + "Bullets/Bullet %d" % i for i in range(6)],
         "FireButton": "CFCanvas/FireButton", "MyScope": H + "Scope", "ZoomSlider": H + "ZoomSlider:Slider",
         "ReloadSound": H + "ReloadSound"}}]},

@@ -289,12 +289,21 @@ def _level_cell(level):
     return ((col - (COLUMNS - 1) / 2) * CELL, -(PAGE_TOPS[page] + 90 + row * CELL))
 
 
+LEVEL_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
+
+
+def _ready(level):
+    """A mission can be played once the content has its level template."""
+    return os.path.exists(os.path.join(LEVEL_DIR, "level_%d.json" % (level + 1)))
+
+
 def _level_button(level):
     n = level + 1
     calls = [call(MGR, "set_level_number", n), call(MGR, "LevelAnimate", n),
              call(LS + "Briefing/MissionDes:AnimatedText", "write"),
              call(LS + "Briefing/MissionDes:AnimatedText", "misson_text_set")]
     b = button("Level %d" % n, _level_cell(level), (124, 124), str(n), calls, color=BLUE, font_size=44, children=[
+        label("NotReady", (0, 40), (120, 26), "NOT READY", 16, "#ffb040ff", bold=True, active=not _ready(level)),
         node("Lock", [image_c("#000000b0")], [label("Text", (0, -34), (120, 30), "LOCKED", 18, "#c8c8c8ff", bold=True)],
              anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
         _frame("Highlight", (136, 136), active=False)])
@@ -345,10 +354,12 @@ def level_selection_panels():
     briefing = node("MissionDes", [text_c("", 24, align="UpperLeft"), {"type": "AnimatedText", "fields": {
         "TextArea": LS + "Briefing/MissionDes:Text"}}], pos=(0, -25), size=(360, 250))
     selection = panel("LevelSelection", [
-        button("Back", (-545, 250), (130, 52), "BACK", [call("MenuManager:MainMenu", "Back")], color=GREY),
-        label("Title", (-150, 250), (560, 56), "SELECT MISSION", 40, bold=True),
+        # Below the menu's top bar, which takes the top 90 units.
+        button("Back", (-545, 240), (130, 52), "BACK", [call("MenuManager:MainMenu", "Back")], color=GREY),
+        label("Title", (-150, 240), (560, 56), "SELECT MISSION", 40, bold=True),
         _level_list(),
-        box("Briefing", (420, 40), (400, 360), children=[briefing_title, briefing]),
+        box("Briefing", (420, 40), (400, 360), children=[briefing_title, briefing, label(
+            "NotReady", (0, -163), (380, 26), "This mission is not ready yet", 20, "#ffb040ff", bold=True, active=False)]),
         box("Reward", (420, -185), (400, 70), children=[
             label("Caption", (-90, 0), (200, 56), "REWARD", 28, bold=True),
             label("Value", (95, 0), (170, 56), str(LEVEL_REWARDS[0]), 32, GOLD, bold=True)]),
@@ -388,7 +399,8 @@ def level_selection_components():
         "HighlightedMagazine": rec + "Magazine/HighlightedMagazine",
         "HighlightedAmmo": rec + "Ammo/HighlightedAmmo",
         "Guns": "Guns",
-        "backon": LS + "Back:Button"}}]
+        "backon": LS + "Back:Button",
+        "NotReady": LS + "Briefing/NotReady"}}]
 
 
 def gun_models():

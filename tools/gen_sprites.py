@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the plain UI sprites to content/sprites/ui/ as RGBA PNGs (standard library only).
+"""Writes the plain UI sprites to content/sprites/ui/ and the materials' textures to
+content/sprites/world/ as RGBA PNGs (standard library only).
 
-The game's look is built from these simple shapes, tinted by each image's colour.
-Run it again after changing a shape; the PNGs are checked in, listed in sprites/ui/generated.json.
+The game's look is built from these simple shapes and surfaces, tinted by each image's or
+material's colour. Run it again after changing one; the PNGs are checked in, listed in each
+folder's generated.json.
 Usage: tools/gen_sprites.py [content dir]"""
 import math
 import os
@@ -41,8 +43,76 @@ def white(a):
     return (1, 1, 1, a)
 
 
+def lattice(ix, iy, seed):
+    """A repeatable pseudo-random value in [0, 1) for a lattice point."""
+    h = (ix * 374761393 + iy * 668265263 + seed * 982451653) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
+
+
+def noise(x, y, period, seed):
+    """Smooth value noise that repeats every `period` lattice cells, so the texture tiles."""
+    x0, y0 = int(math.floor(x)), int(math.floor(y))
+    fx, fy = x - x0, y - y0
+    sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    v = [[lattice((x0 + i) % period, (y0 + j) % period, seed) for i in (0, 1)] for j in (0, 1)]
+    top = v[0][0] + (v[0][1] - v[0][0]) * sx
+    bottom = v[1][0] + (v[1][1] - v[1][0]) * sx
+    return top + (bottom - top) * sy
+
+
+def fractal(x, y, size, seed, octaves=4):
+    """Noise of several scales over a `size`-pixel tile, about 0..1."""
+    total, amp, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        cells = 4 << o
+        total += amp * noise(x / size * cells, y / size * cells, cells, seed + o)
+        norm += amp
+        amp *= 0.5
+    return total / norm
+
+
+def grey(v, a=1.0):
+    return (v, v, v, a)
+
+
+def world_textures():
+    """Surfaces for the city's materials (tinted by their colour) and the effects' particles."""
+    n = 64
+    c = n / 2
+
+    def concrete(x, y):
+        speck = 0.12 if lattice(int(x), int(y), 7) > 0.97 else 0.0
+        return grey(0.78 + 0.22 * fractal(x, y, n, 11) - speck)
+
+    def wood(x, y):
+        # Planks along x: a grain of stretched noise and a dark seam every 16 pixels.
+        grain = fractal(x / 8, y * 2, n, 23, 3)
+        seam = 0.25 if int(y) % 16 == 0 else 0.0
+        return grey(0.7 + 0.3 * (0.5 + 0.5 * math.sin(y * 0.9 + grain * 6)) * (0.6 + 0.4 * grain) - seam)
+
+    def soft(x, y):
+        r = min(1.0, math.hypot(x - c, y - c) / (c - 1))
+        return white((1 - r) ** 2)
+
+    def star(x, y):
+        # A bright core with six rays, fading to nothing at the edge.
+        dx, dy = x - c, y - c
+        r = math.hypot(dx, dy) / (c - 1)
+        if r >= 1:
+            return white(0)
+        angle = math.atan2(dy, dx)
+        ray = max(0.0, math.cos(3 * angle)) ** 24
+        return white(min(1.0, (1 - r) ** 3 * 2.5 + ray * (1 - r) ** 1.5))
+
+    return {"concrete": (n, concrete), "wood": (n, wood), "particle_soft": (n, soft), "muzzle_star": (n, star)}
+
+
 def main():
     out = Output(__file__)
+    for name, (size, fn) in world_textures().items():
+        png(out.listed("sprites/world/" + name + ".png"), size, size, fn)
+
     s = 64
     c = s / 2
     shapes = {

@@ -73,8 +73,8 @@ def button(name, pos, size, text, calls=(), color=GREEN, font_size=28, active=Tr
 
 
 def slider(name, path, pos, size, calls=(), value=1.0):
-    """A 0..1 slider; `path` is its own scene path."""
-    return node(name, [image_c("#00000080", "ui/tile"), {"type": "Slider", "fields": {
+    """A 0..1 slider; `path` is its own scene path. A touch anywhere on its track moves it there."""
+    return node(name, [image_c("#00000080", "ui/tile", raycast=True), {"type": "Slider", "fields": {
         "minValue": 0, "maxValue": 1, "value": value, "direction": "LeftToRight",
         "fillRect": path + "/Fill:RectTransform", "handleRect": path + "/Handle:RectTransform",
         "onValueChanged": list(calls)}}], [

@@ -39,6 +39,11 @@ class OnSelectedLevel : public engine::Behaviour {
 
   static inline engine::Ref<OnSelectedLevel> _instance;
 
+  // The content path of a level number's template ("levels/level_1" for level number 0), and
+  // whether the content has it: a mission without one cannot be played yet.
+  static std::string TemplateOf(int level);
+  static bool HasTemplate(int level);
+
   void Awake() override;
   void Start() override;
   void ReleaseAllPrefabResources();

@@ -12,6 +12,7 @@
 #include "game/base/show.h"
 #include "game/effects/typewriter.h"
 #include "game/menus/main_menu.h"
+#include "game/core/on_selected_level.h"
 
 namespace game {
 
@@ -72,6 +73,7 @@ void MyLevelSelection::Start() {
   const int complete = keys::level_complete.get();
   Show(engine::Ref<engine::GameObject>(At(LevelButtonsToBeAnimate, complete)), true);
   Unlock(complete);
+  Show(NotReady, !OnSelectedLevel::HasTemplate(complete));
 
   try {
     SetText(LevelRewardstxt, std::to_string(LevelRewards.at(size_t(complete))));
@@ -137,15 +139,22 @@ void MyLevelSelection::set_level_number(int n) {
   keys::level_num.set(n);
   if (n >= 1 && n <= int(LevelRewards.size())) SetText(LevelRewardstxt, std::to_string(LevelRewards[size_t(n - 1)]));
   ShowOnlyHighlight(n - 1);
+  Show(NotReady, !OnSelectedLevel::HasTemplate(n - 1));
 }
 
 void MyLevelSelection::LevelAnimate(int a) { ShowOnlyHighlight(a - 1); }
 
 void MyLevelSelection::gameplay() {
   MainMenu* menu = MainMenu::Instance.get();
-  if (menu) menu->Ads_Counter += 1;
   engine::GameObject* des = MissionDes.get();
   Typewriter* briefing = des ? des->GetComponent<Typewriter>() : nullptr;
+  if (briefing && !OnSelectedLevel::HasTemplate(briefing->stringIndex)) {
+    engine::LogError("Mission " + std::to_string(briefing->stringIndex + 1) +
+                     " is not ready yet: it has no level template");
+    Show(NotReady, true);
+    return;
+  }
+  if (menu) menu->Ads_Counter += 1;
   if (!briefing) {
     engine::LogError("level selection: the briefing has no typewriter, no level to play");
     return;
@@ -236,6 +245,7 @@ void MyLevelSelection::Describe(engine::TypeBuilder<MyLevelSelection>& t) {
       .field("HighlightedAmmo", &MyLevelSelection::HighlightedAmmo)
       .field("Guns", &MyLevelSelection::Guns)
       .field("backon", &MyLevelSelection::backon)
+      .field("NotReady", &MyLevelSelection::NotReady)
       .field("isloading", &MyLevelSelection::isloading)
       .field("devalue", &MyLevelSelection::devalue)
       .static_field("Instance", &MyLevelSelection::Instance)

@@ -36,6 +36,7 @@ class MyLevelSelection : public engine::Behaviour {
   GameObjectRef HighlightedScope, HighlightedMuzzle, HighlightedMagazine, HighlightedAmmo;
   GameObjectRef Guns;
   engine::Ref<engine::Button> backon;
+  GameObjectRef NotReady;  // says that the chosen mission cannot be played yet
 
   static inline engine::Ref<MyLevelSelection> Instance;
   bool isloading = false;

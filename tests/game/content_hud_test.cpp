@@ -199,7 +199,6 @@ TEST_F(ContentHud, HudHasEveryPieceTheMissionScriptsTake) {
       {"HUD/HeadshotImage", "Text", kOff, "HEADSHOT"},
       {"HUD/Bullets/Bullet 0", "Image", kOff},
       {"HUD/Bullets/Bullet 5", "Image", kOff},
-      {"HUD/CoinsText", "Text", kOn, "COINS :: 0"},
       {"HUD/AmmoText", "Text", kOn, "1 / 2"},
       {"HUD/ReloadSound", "AudioSource", kOff},
       {"HUD/WhiteScreen", "Image", kOn},
@@ -281,6 +280,7 @@ TEST_F(ContentHud, PanelsStartHiddenWithTheirButtons) {
       {"CanvasOfPanel/RateUsPanel/Later", "Button"},
       {"CanvasOfPanel/RateUsPanel/Never", "Button"},
       {"CanvasOfPanel/RateUsPanel/Close", "Button"},
+      {"CanvasOfPanel/CoinsText", "Text", kOn, "COINS :: 0"},
   });
   int stars = 0;
   Transform* rate = At(c, "CanvasOfPanel/RateUsPanel")->transform();

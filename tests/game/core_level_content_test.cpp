@@ -111,7 +111,7 @@ TEST_F(LevelContentTest, MissingOrBrokenContentIsLoggedAndLeavesNothing) {
     EXPECT_EQ(CountNamed("Level_9"), 0);
     EXPECT_NE(coretest::LogText().find(c.names), std::string::npos) << coretest::LogText();
   }
-  // No record for the chosen level: nothing, quietly.
+  // No record for the chosen level: no content (the scene then goes back to the menu).
   keys::level_num1.set(4);
   game::OnSelectedLevel* sel = MakeSelector(MakeList({"levels/level_1"}), "Other");
   EXPECT_FALSE(sel->CurrentLvlObj);

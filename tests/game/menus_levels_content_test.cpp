@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/data/content.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -20,6 +21,7 @@
 #include "game/effects/mission_texts.h"
 #include "game/effects/typewriter.h"
 #include "game/menus/level_selection.h"
+#include "game/menus/main_menu.h"
 #include "game/game_content.h"
 
 using namespace engine;
@@ -160,6 +162,33 @@ TEST_F(MenusLevelsContent, TextsFitTheirFrames) {
     sel->RecText->text = r;
     fits(sel->RecText.get(), "recommendation");
   }
+}
+
+// Each button of the level screen takes a touch anywhere on it, with the menu's top bar up as
+// in play: nothing drawn over it swallows part of it.
+TEST_F(MenusLevelsContent, EveryButtonTakesATouchAllOverIt) {
+  PlayerPrefs::SetInt("FirstTime", 1);  // a returning player: no welcome gift over the menu
+  ASSERT_NE(Open(), nullptr);
+  game::MainMenu::Instance->MainPanel->SetActive(false);  // left by Play, as a player does
+  game::MainMenu::Instance->ShowLevelSelection();
+  Frame(1.0 / 60);
+  ASSERT_TRUE(GameObject::Find("MenuCanvas")->transform()->Find("Top_Bar")->gameObject()->activeInHierarchy());
+  GameObject* screen = GameObject::Find("MenuCanvas/LevelSelection");
+  int checked = 0;
+  for (Button* b : screen->GetComponentsInChildren<Button>()) {
+    if (b->GetComponentInParent<ScrollRect>()) continue;  // the mission list scrolls under its mask
+    const Rect r = ScreenRectOf(b->gameObject());
+    for (Vec2 p : {Vec2(r.x + 3, r.y + 3), Vec2(r.x + r.width - 3, r.y + 3), Vec2(r.x + 3, r.y + r.height - 3),
+                   Vec2(r.x + r.width - 3, r.y + r.height - 3), r.center()}) {
+      GameObject* hit = EventSystem::Pick(p);
+      bool on = false;
+      for (GameObject* g = hit; g && !on; g = g->parent()) on = g == b->gameObject();
+      EXPECT_TRUE(on) << b->gameObject()->name() << " at " << p.x << "," << p.y << " is under "
+                      << (hit ? hit->name() : std::string("nothing"));
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 1);
 }
 
 }  // namespace

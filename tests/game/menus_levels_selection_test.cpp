@@ -331,6 +331,7 @@ TEST_F(MenusLevels, ChoosingAMissionMovesTheHighlightAndReward) {
 }
 
 TEST_F(MenusLevels, PlayStartsTheBriefingsMission) {
+  gametest::GameContent content;  // the missions whose level templates exist
   keys::level_complete.set(10);
   keys::gun.set(3);
   Make();
@@ -339,11 +340,11 @@ TEST_F(MenusLevels, PlayStartsTheBriefingsMission) {
   Step();
   auto* briefing = sel_->MissionDes->GetComponent<game::AnimatedText>();
   EXPECT_EQ(briefing->stringIndex, 10);  // the briefing opens on the next mission
-  keys::level_num.set(8);                // a mission button: "level_num" is 1-based
+  keys::level_num.set(9);                // a mission button: "level_num" is 1-based
   briefing->write();
   sel_->gameplay();
-  EXPECT_EQ(keys::level_num.get(), 7);
-  EXPECT_EQ(keys::level_num1.get(), 7);
+  EXPECT_EQ(keys::level_num.get(), 8);
+  EXPECT_EQ(keys::level_num1.get(), 8);
   EXPECT_EQ(menu->Ads_Counter, 2);
   EXPECT_FALSE(menu->Top_Bar->activeSelf());
   EXPECT_TRUE(sel_->LoadingPanel->activeSelf());
@@ -352,10 +353,20 @@ TEST_F(MenusLevels, PlayStartsTheBriefingsMission) {
   // Without a main menu it still plays.
   game::MainMenu::Instance.reset();
   sel_->isloading = false;
-  briefing->stringIndex = 3;
+  briefing->stringIndex = 4;
   sel_->gameplay();
-  EXPECT_EQ(keys::level_num1.get(), 3);
+  EXPECT_EQ(keys::level_num1.get(), 4);
   EXPECT_TRUE(sel_->isloading);
+
+  // A mission without its level template yet is not started.
+  sel_->isloading = false;
+  sel_->LoadingPanel->SetActive(false);
+  briefing->stringIndex = 1;
+  sel_->gameplay();
+  EXPECT_FALSE(sel_->isloading);
+  EXPECT_FALSE(sel_->LoadingPanel->activeSelf());
+  EXPECT_EQ(keys::level_num1.get(), 4);
+  EXPECT_EQ(LogCount("Mission 2 is not ready yet: it has no level template"), 1);
 }
 
 class MenusLevelsLoading : public MenusLevels {
@@ -381,6 +392,7 @@ class MenusLevelsLoading : public MenusLevels {
 };
 
 TEST_F(MenusLevelsLoading, TheBarLoadsTheGameplaySceneOnceItPasses998) {
+  gametest::GameContent content;  // where the first mission's level template is
   keys::gun.set(3);
   Make();
   Step();

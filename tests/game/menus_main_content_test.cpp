@@ -13,6 +13,8 @@
 #include "engine/data/content.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/core_test_scene.h"
@@ -97,6 +99,26 @@ TEST_F(MenusMainContent, TextsFitAndControlsStayInTheirFramesAt1280x720) {
           EXPECT_FALSE(a.Overlaps(buttons[j])) << name << ": buttons " << i << " and " << j << " of " << g->name();
         }
     });
+  }
+}
+
+// A touch on a slider's track puts its handle (and value) where the touch is, as on a phone.
+TEST_F(MenusMainContent, ATouchOnASlidersTrackMovesItsHandleThere) {
+  Frame(1.0 / 60);
+  Panel("RewardPanel")->SetActive(false);  // the first run's gift
+  Panel("SettingPanel")->SetActive(true);
+  Frame(1.0 / 60);
+  std::vector<Slider*> sliders = Panel("SettingPanel")->GetComponentsInChildren<Slider>();
+  ASSERT_EQ(sliders.size(), 2u);
+  for (Slider* s : sliders) {
+    SCOPED_TRACE(s->gameObject()->name());
+    const Rect track = s->GetComponent<RectTransform>()->screenRect();
+    for (float at : {0.25f, 0.8f}) {
+      const Vec2 p(track.x + track.width * at, track.center().y);
+      EventSystem::TapAt(p);
+      EXPECT_NEAR(s->normalizedValue(), at, 0.01f);
+      EXPECT_NEAR(s->handleRect->screenRect().center().x, p.x, 1.0f);
+    }
   }
 }
 

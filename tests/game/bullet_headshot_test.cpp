@@ -1,0 +1,89 @@
+// The head-shot banner and the head-shot count tell the same story. The rifle counts the zone its
+// ray hit; the bullet camera's bullet shows the banner when it touches a head zone on arrival. A
+// shot anywhere from the shoulders to the top of the head, on the first mission's target, is
+// either both (banner and a paid head shot) or neither.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/aim.h"
+#include "app/game_setup.h"
+#include "engine/core/engine.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/prefs.h"
+#include "game/core/enemy_counter.h"
+#include "game/weapon/gun.h"
+#include "kit/touch/touch_input.h"
+
+using namespace engine;
+
+namespace {
+
+class HeadshotBanner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    SetLogEcho(false);
+    sniper::SetUpGame();
+    PlayerPrefs::OpenInMemory();
+    PlayerPrefs::SetInt("Tutorial", 1);
+  }
+  void TearDown() override {
+    ResetAll();
+    PlayerPrefs::Close();
+    SetLogEcho(true);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame(1.0 / 60.0);
+  }
+  static Collider* Zone(const char* path) {
+    GameObject* g = GameObject::Find("Characters")->transform()->Find(path)->gameObject();
+    return g ? g->GetComponent<Collider>() : nullptr;
+  }
+
+  struct Outcome {
+    bool killed = false, banner = false;
+    int headshots = -1;
+  };
+  // Fires at a point `up` metres above the top of the target's body, on its axis, and follows the
+  // bullet camera until the mission is won.
+  static Outcome ShootAbove(float up) {
+    sniper::OpenLevelDirectly(0);
+    sniper::PassTargetIntro();
+    Frames(150);
+    Collider* body = Zone("Real Target/Body");
+    EXPECT_TRUE(body && Zone("Real Target/Head"));
+    if (!body) return {};
+    const Bounds b = body->bounds();
+    const Vec3 point(b.center.x, b.center.y + b.size().y / 2 + up, b.center.z);
+    EXPECT_EQ(sniper::AimAt(point, [] { Frames(1); }), "");
+    kit::TouchDriver::Press("Fire1");
+    Frames(2);
+    kit::TouchDriver::Release("Fire1");
+    Outcome o;
+    auto* tally = GameObject::Find("GameManager")->GetComponent<game::EnemyCounter>();
+    for (int i = 0; i < 60 * 12 && !(o.killed = tally->TotalEnemies == 0 && i > 60 * 4); ++i) {
+      Frames(1);
+      if (game::Gun* gun = game::Gun::Current())
+        o.banner |= gun->HeadshotImage && gun->HeadshotImage->activeSelf();
+    }
+    o.headshots = game::Gun::HeadshotCounter;
+    return o;
+  }
+};
+
+TEST_F(HeadshotBanner, AgreesWithTheHeadShotCountFromShouldersToCrown) {
+  // From the top of the chest through the neck to the middle of the head.
+  for (float up : {-0.2f, -0.08f, -0.02f, 0.04f, 0.1f, 0.18f}) {
+    SCOPED_TRACE(up);
+    ResetAll();
+    SetUp();
+    const Outcome o = ShootAbove(up);
+    ASSERT_TRUE(o.killed);
+    EXPECT_EQ(o.banner, o.headshots == 1) << "banner " << o.banner << ", head shots paid " << o.headshots;
+  }
+}
+
+}  // namespace
