@@ -4,6 +4,7 @@
 # One package per line; add new dependencies here.
 SNIPER_DEPS=(
   cmake
+  ccache
   ninja-build
   g++
   pkg-config
