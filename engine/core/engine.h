@@ -14,6 +14,7 @@
 //  10. end-of-frame waits
 //  11. deferred destroys
 //  12. a pending scene switch
+//  13. what was destroyed is freed
 // At time scale 0 scaled time stands still: delayed calls, scaled waits and fixed steps wait;
 // real-time waits and unscaled systems go on.
 #include <functional>

@@ -47,9 +47,8 @@ void RunStarts() {
   // Starts queued by a Start run in the same pass. What goes at the end of this frame never
   // starts (a second singleton destroying itself while it wakes).
   for (size_t i = 0; i < World::pendingStarts.size(); ++i) {
-    Component* c = World::pendingStarts[i];
-    if (!c->handle().gen) continue;
-    auto* b = static_cast<Behaviour*>(c);
+    Behaviour* b = World::Live(World::pendingStarts[i]);
+    if (!b) continue;
     if (b->started() || !b->isActiveAndEnabled() || Doomed(b)) {
       World::StartDequeued(b);
       continue;
@@ -66,7 +65,7 @@ void RunList(std::vector<Behaviour*>& list, const char* hook, F&& call) {
   size_t n = list.size();  // behaviours added during the pass wait for their Start
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
-    if (!b->started() || !b->isActiveAndEnabled() || !b->handle().gen) continue;
+    if (!b->handle().gen || !b->started() || !b->isActiveAndEnabled()) continue;
     World::Guard(b, hook, [&] { call(b); });
   }
 }
@@ -113,6 +112,7 @@ void Frame(double realSeconds) {
   World::FlushDestroys();
   World::PollAsyncLoads();
   World::ProcessSceneSwitch();
+  World::FreeDestroyed();
 }
 
 void Time::Reset() {
@@ -130,7 +130,7 @@ void ResetAll() {
   World::pendingStarts.clear();
   World::destroyQueue.clear();
   World::timedDestroys.clear();
-  World::graveyard.clear();
+  World::FreeDestroyed();
   ResetInvokes();
   ResetRoutines();
   Time::Reset();

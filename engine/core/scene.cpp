@@ -70,8 +70,6 @@ void DestroyOpenScenes() {
   SceneState& s = S();
   for (auto& sc : s.open)
     while (!sc->roots().empty()) World::DestroyNow(sc->roots().back().get());
-  World::CompactLists();
-  World::graveyard.clear();
   s.open.clear();
   RefreshView();
 }
@@ -130,8 +128,6 @@ void World::ResetScenes() {
   for (Scene* sc : {s.persistent.get(), s.templates.get()})
     if (sc)
       while (!sc->roots().empty()) DestroyNow(sc->roots().back().get());
-  CompactLists();
-  graveyard.clear();
   s.persistent.reset();
   s.templates.reset();
   s.pendingIndex = -1;

@@ -1,4 +1,5 @@
-// Scenes: loading by name and index, background loads, kept objects, prefabs, scene-file errors.
+// Scenes: loading by name and index, background loads, kept objects, destroys queued across a
+// scene change, prefabs, scene-file errors.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,24 @@ class SceneProbe : public engine::Behaviour {
   }
 };
 ENGINE_REGISTER(SceneProbe, engine::Behaviour);
+
+// In the Update of frame `at`: a background load of build index 0, or (`now`) an immediate load
+// of "Beta", after which it still reads its own fields.
+class SceneSwitcher : public engine::Behaviour {
+ public:
+  int64_t at = -1;
+  bool now = false;
+  std::shared_ptr<engine::AsyncOperation>* op = nullptr;
+  void Update() override {
+    if (engine::Time::frameCount() != at) return;
+    if (!now) {
+      *op = SceneManager::LoadSceneAsync(0);
+      return;
+    }
+    SceneManager::LoadSceneNow("Beta");
+    Note(name(), "after the load");
+  }
+};
 
 SceneProbe* ProbeOf(const char* path) {
   GameObject* go = GameObject::Find(path);
@@ -176,6 +195,51 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   }
   EXPECT_TRUE(back->isDone());
   ExpectActive("Alpha", 0);
+}
+
+// Destroys wait in the queue by id: a scene change in between, at the end of a frame or at once
+// from a hook, leaves nothing dangling, and what is kept still goes at the end of the frame.
+TEST_F(SceneTest, DestroysQueuedAcrossASceneChangeAreSafe) {
+  for (bool now : {false, true}) {
+    SCOPED_TRACE(now ? "loaded at once from a hook" : "loaded at the end of the frame");
+    engine::ResetAll();
+    SceneManager::LoadBuildList(Fixtures() / "build.json");
+    SceneManager::LoadSceneNow("Alpha");
+    Ref<GameObject> keeper = GameObject::Find("Keeper");
+    engine::DontDestroyOnLoad(keeper.get());
+    Ref<GameObject> keptChild = GameObject::Find("Keeper/KeeperChild");
+    Ref<GameObject> local = GameObject::Find("Local");
+    auto* sw = GameObject::Create("switcher")->AddComponent<SceneSwitcher>();
+    sw->now = now;
+    Frame(kFrame);  // Starts
+    Journal().clear();
+    // Queued in the scene that goes (Local destroys Other from its OnDestroy) and in the kept one.
+    engine::Destroy(local.get());
+    engine::Destroy(GameObject::Find("Other"));
+    engine::Destroy(keptChild.get());
+    engine::Destroy(GameObject::Find("switcher"), 0.01f);
+    if (now) {
+      const int64_t at = engine::Time::frameCount() + 1;
+      sw->at = at;
+      Frame(kFrame);
+      // The hook went on in its own object, destroyed under it and freed only after the frame.
+      EXPECT_EQ(CountOf("switcher.after the load@" + std::to_string(at)), 1);
+    } else {
+      SceneManager::LoadScene("Beta");
+      Frame(kFrame);
+    }
+    ExpectActive("Beta", 1);
+    EXPECT_FALSE(local);
+    EXPECT_FALSE(keptChild);
+    EXPECT_TRUE(keeper);
+    EXPECT_EQ(JournalOf("local.OnDestroy").size(), 1u);
+    EXPECT_EQ(JournalOf("other.OnDestroy").size(), 1u);
+    EXPECT_EQ(JournalOf("keeperchild.OnDestroy").size(), 1u);
+    EXPECT_EQ(JournalOf("keeper.OnDestroy").size(), 0u);
+    Frames(3);
+    EXPECT_EQ(JournalOf("other.OnDestroy").size(), 1u);
+    EXPECT_NE(ProbeOf("Bee"), nullptr);
+  }
 }
 
 TEST_F(SceneTest, PrefabTemplateStaysOutOfPlayAndInstantiatesIntoTheScene) {
