@@ -22,6 +22,9 @@ void RemoveSystem(int id) {
 
 void AddResetHook(std::function<void()> fn) { World::resetHooks.push_back(std::move(fn)); }
 
+void SetBackgroundWork(BackgroundWork mode) { World::backgroundWork = mode; }
+BackgroundWork GetBackgroundWork() { return World::backgroundWork; }
+
 void World::RunSystems(Phase p) {
   for (size_t i = 0; i < systems.size(); ++i) {
     if (systems[i].phase != p) continue;

@@ -109,6 +109,7 @@ class World {
   static inline std::vector<System> systems;
   static inline int nextSystemId = 1;
   static inline std::vector<std::function<void()>> resetHooks;
+  static inline BackgroundWork backgroundWork = BackgroundWork::Lockstep;
 };
 
 template <class F>

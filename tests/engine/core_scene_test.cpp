@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/core/gameobject.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
@@ -161,14 +158,14 @@ TEST_F(SceneTest, DestroyRequestedBeforeAnImmediateLoadIsDropped) {
   ExpectActive("Beta", 1);
 }
 
-TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+// However fast the worker reads the file, a background load is ready at the end of the first
+// frame after its request, and active then if allowed.
+TEST_F(SceneTest, BackgroundLoadIsReadyAtTheFrameAfterItsRequestAndHoldsUntilAllowed) {
   SceneManager::LoadSceneNow("Alpha");
   auto op = SceneManager::LoadSceneAsync("Beta");
   op->allowSceneActivation = false;
-  for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
-    Frame(kFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+  Frame(kFrame);
   ASSERT_FLOAT_EQ(op->progress(), 0.9f);
   Frames(5);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -187,12 +184,16 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_TRUE(bad->isDone());
   EXPECT_TRUE(engine::LogContains("Gamma")) << LogText();
 
-  // Allowed from the start: done on its own after some frames.
-  auto back = SceneManager::LoadSceneAsync(0);
-  for (int i = 0; i < 2000 && !back->isDone(); ++i) {
-    Frame(kFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Asked for during frame 9 and allowed from the start: active at the end of frame 10.
+  std::shared_ptr<engine::AsyncOperation> back;
+  auto* asker = GameObject::Create("asker")->AddComponent<SceneSwitcher>();
+  asker->at = 9;
+  asker->op = &back;
+  while (engine::Time::frameCount() < 9) Frame(kFrame);
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->isDone());
+  ExpectActive("Beta", 1);
+  Frame(kFrame);
   EXPECT_TRUE(back->isDone());
   ExpectActive("Alpha", 0);
 }
