@@ -41,9 +41,19 @@ enum class BackgroundWork { Lockstep, Streaming };
 void SetBackgroundWork(BackgroundWork mode);
 BackgroundWork GetBackgroundWork();
 
-// Destroys every scene and object at once and restores process-wide state: time, delayed calls,
-// routines, every registered static field, the log and whatever reset hooks modules added.
+// What a reset hook restores. Process state is what a new launch of the program starts without:
+// the world and its scenes, time, delayed calls, routines, static fields, the modules' caches
+// and queues. Outside state lives on across launches: the deployment settings, the device (its
+// memory), the outside services as this process simulates them (the ad network, analytics), and
+// the log of the run. The saved store is outside too and no reset touches it.
+enum class ResetScope { Process, Outside };
+void AddResetHook(std::function<void()> fn, ResetScope scope = ResetScope::Process);
+
+// A new launch: destroys every scene and object at once and restores all process state (time,
+// delayed calls, routines, every registered static field, the random draws' seed and the
+// Process hooks); Outside state stays.
+void ResetProcess();
+// ResetProcess, then the Outside hooks and the log: what each test starts from.
 void ResetAll();
-void AddResetHook(std::function<void()> fn);
 
 }  // namespace engine

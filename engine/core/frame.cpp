@@ -20,7 +20,7 @@ void RemoveSystem(int id) {
   std::erase_if(World::systems, [&](const World::System& s) { return s.id == id; });
 }
 
-void AddResetHook(std::function<void()> fn) { World::resetHooks.push_back(std::move(fn)); }
+void AddResetHook(std::function<void()> fn, ResetScope scope) { World::resetHooks.push_back({scope, std::move(fn)}); }
 
 void SetBackgroundWork(BackgroundWork mode) { World::backgroundWork = mode; }
 BackgroundWork GetBackgroundWork() { return World::backgroundWork; }
@@ -128,7 +128,7 @@ void Time::Reset() {
   inFixed_ = false;
 }
 
-void ResetAll() {
+void ResetProcess() {
   World::ResetScenes();
   World::pendingStarts.clear();
   World::destroyQueue.clear();
@@ -138,7 +138,14 @@ void ResetAll() {
   ResetRoutines();
   Time::Reset();
   Registry::ResetStatics();
-  for (auto& hook : World::resetHooks) hook();
+  for (auto& hook : World::resetHooks)
+    if (hook.scope == ResetScope::Process) hook.fn();
+}
+
+void ResetAll() {
+  ResetProcess();
+  for (auto& hook : World::resetHooks)
+    if (hook.scope == ResetScope::Outside) hook.fn();
   ClearLog();
 }
 

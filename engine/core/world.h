@@ -108,7 +108,11 @@ class World {
   static inline bool listsDirty = false;
   static inline std::vector<System> systems;
   static inline int nextSystemId = 1;
-  static inline std::vector<std::function<void()>> resetHooks;
+  struct ResetHook {
+    ResetScope scope;
+    std::function<void()> fn;
+  };
+  static inline std::vector<ResetHook> resetHooks;
   static inline BackgroundWork backgroundWork = BackgroundWork::Lockstep;
 };
 

@@ -163,9 +163,14 @@ void RunGuarded(const std::function<void()>& fn) {
     gRaiseOnMain = false;
     gInitialized = false;
     ResetOverlays();
-    AdsSimulation::SetClock(nullptr);
-    AdsSimulation::Set(AdsSimulationSettings{});
   });
+  // The network (what it fills, how fast it answers) and its clock outlive a launch.
+  engine::AddResetHook(
+      [] {
+        AdsSimulation::SetClock(nullptr);
+        AdsSimulation::Set(AdsSimulationSettings{});
+      },
+      engine::ResetScope::Outside);
   return true;
 }();
 
