@@ -1,8 +1,7 @@
 #pragma once
-// Headless frames. Frames run as fast as the machine allows, except while work that runs on the
-// wall clock is under way (a request out on the network, a scene file read in the background):
-// then each frame also lasts its 1/60 s of real time, so that work takes the game time it takes
-// in play.
+// Headless frames: 1/60 s each, as fast as the machine allows. Work on other threads (a scene
+// file read in the background, an HTTP request) reaches the game in lockstep, at the frame its
+// request fixes (engine::BackgroundWork), so a run never depends on the machine's speed.
 #include <functional>
 
 namespace sniper {
@@ -22,8 +21,6 @@ class FrameClock {
   double backlog_ = 0;
 };
 
-// Work on the wall clock is under way.
-bool WallClockWorkPending();
 // One frame of 1/60 s.
 void HeadlessStep();
 // Runs after every headless frame until cleared with an empty function (a screenshot waiting

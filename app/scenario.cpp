@@ -655,10 +655,15 @@ class Runner {
     }
     if (c.name == "boot" || c.name == "scene") {
       try {
-        if (c.name == "boot")
+        if (c.name == "boot") {
+          // A new process: nothing of the last launch stays but what lives outside it (the saved
+          // store, the settings naming the switch's server, the ad network, the device's memory,
+          // the log and the analytics service).
+          engine::ResetProcess();
           engine::SceneManager::LoadSceneNow(0);
-        else
+        } else {
           engine::SceneManager::LoadSceneNow(a[0].text);
+        }
       } catch (const std::exception& e) {
         return {1, std::string("the scene could not be loaded: ") + e.what()};
       }

@@ -101,6 +101,8 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
 
   engine::Audio::OpenDevice();
   engine::Random::InitState(options.seed);
+  // The window never waits for a worker: scene files and HTTP answers come when they are ready.
+  engine::SetBackgroundWork(engine::BackgroundWork::Streaming);
 
   int code = 0;
   std::optional<Screenshot> shot;

@@ -20,7 +20,10 @@ void RemoveSystem(int id) {
   std::erase_if(World::systems, [&](const World::System& s) { return s.id == id; });
 }
 
-void AddResetHook(std::function<void()> fn) { World::resetHooks.push_back(std::move(fn)); }
+void AddResetHook(std::function<void()> fn, ResetScope scope) { World::resetHooks.push_back({scope, std::move(fn)}); }
+
+void SetBackgroundWork(BackgroundWork mode) { World::backgroundWork = mode; }
+BackgroundWork GetBackgroundWork() { return World::backgroundWork; }
 
 void World::RunSystems(Phase p) {
   for (size_t i = 0; i < systems.size(); ++i) {
@@ -47,9 +50,8 @@ void RunStarts() {
   // Starts queued by a Start run in the same pass. What goes at the end of this frame never
   // starts (a second singleton destroying itself while it wakes).
   for (size_t i = 0; i < World::pendingStarts.size(); ++i) {
-    Component* c = World::pendingStarts[i];
-    if (!c->handle().gen) continue;
-    auto* b = static_cast<Behaviour*>(c);
+    Behaviour* b = World::Live(World::pendingStarts[i]);
+    if (!b) continue;
     if (b->started() || !b->isActiveAndEnabled() || Doomed(b)) {
       World::StartDequeued(b);
       continue;
@@ -66,7 +68,7 @@ void RunList(std::vector<Behaviour*>& list, const char* hook, F&& call) {
   size_t n = list.size();  // behaviours added during the pass wait for their Start
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
-    if (!b->started() || !b->isActiveAndEnabled() || !b->handle().gen) continue;
+    if (!b->handle().gen || !b->started() || !b->isActiveAndEnabled()) continue;
     World::Guard(b, hook, [&] { call(b); });
   }
 }
@@ -113,6 +115,7 @@ void Frame(double realSeconds) {
   World::FlushDestroys();
   World::PollAsyncLoads();
   World::ProcessSceneSwitch();
+  World::FreeDestroyed();
 }
 
 void Time::Reset() {
@@ -125,17 +128,24 @@ void Time::Reset() {
   inFixed_ = false;
 }
 
-void ResetAll() {
+void ResetProcess() {
   World::ResetScenes();
   World::pendingStarts.clear();
   World::destroyQueue.clear();
   World::timedDestroys.clear();
-  World::graveyard.clear();
+  World::FreeDestroyed();
   ResetInvokes();
   ResetRoutines();
   Time::Reset();
   Registry::ResetStatics();
-  for (auto& hook : World::resetHooks) hook();
+  for (auto& hook : World::resetHooks)
+    if (hook.scope == ResetScope::Process) hook.fn();
+}
+
+void ResetAll() {
+  ResetProcess();
+  for (auto& hook : World::resetHooks)
+    if (hook.scope == ResetScope::Outside) hook.fn();
   ClearLog();
 }
 

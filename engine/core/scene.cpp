@@ -5,6 +5,7 @@
 #include <future>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/scene_file.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct AsyncLoad {
   std::shared_ptr<AsyncOperation> op;
   int index;
+  int64_t requestedIn;  // the frame count when asked: ready at a later frame only
   std::future<std::shared_ptr<nlohmann::json>> parsed;
   std::shared_ptr<nlohmann::json> doc;
   bool failed = false;
@@ -70,8 +72,6 @@ void DestroyOpenScenes() {
   SceneState& s = S();
   for (auto& sc : s.open)
     while (!sc->roots().empty()) World::DestroyNow(sc->roots().back().get());
-  World::CompactLists();
-  World::graveyard.clear();
   s.open.clear();
   RefreshView();
 }
@@ -130,8 +130,6 @@ void World::ResetScenes() {
   for (Scene* sc : {s.persistent.get(), s.templates.get()})
     if (sc)
       while (!sc->roots().empty()) DestroyNow(sc->roots().back().get());
-  CompactLists();
-  graveyard.clear();
   s.persistent.reset();
   s.templates.reset();
   s.pendingIndex = -1;
@@ -143,9 +141,11 @@ void World::ResetScenes() {
 
 void World::PollAsyncLoads() {
   SceneState& s = S();
+  const bool stream = backgroundWork == BackgroundWork::Streaming;
   for (AsyncLoad& a : s.async) {
-    if (a.doc || a.failed || !a.parsed.valid()) continue;
-    if (a.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+    if (a.doc || a.failed || !a.parsed.valid() || Time::frameCount() <= a.requestedIn) continue;
+    // In lockstep the read is waited for here (get), whenever the worker gets to it.
+    if (stream && a.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
     try {
       a.doc = a.parsed.get();
       a.op->progress_ = 0.9f;
@@ -155,12 +155,6 @@ void World::PollAsyncLoads() {
       a.op->done_ = true;
     }
   }
-}
-
-int SceneManager::LoadsInFlight() {
-  int n = 0;
-  for (const AsyncLoad& a : S().async) n += !a.doc && !a.failed && a.parsed.valid();
-  return n;
 }
 
 void World::ProcessSceneSwitch() {
@@ -239,12 +233,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
     return op;
   }
   std::filesystem::path file = S().build[size_t(index)].file;
-  AsyncLoad a{op, index, {}, nullptr};
-  a.parsed = std::async(std::launch::async, [file, op] {
-    auto doc = std::make_shared<nlohmann::json>(data::ReadJsonFile(file));
-    op->progress_ = 0.9f;
-    return doc;
-  });
+  AsyncLoad a{op, index, Time::frameCount(), {}, nullptr};
+  // The worker only reads and parses; what the game sees of the load changes on the main thread.
+  a.parsed = std::async(std::launch::async,
+                        [file] { return std::make_shared<nlohmann::json>(data::ReadJsonFile(file)); });
   S().async.push_back(std::move(a));
   return op;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,19 +27,22 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
-// A background scene load. The file is read and parsed on a worker; the objects are made on the
-// main thread at the end of the first frame in which the load is ready and allowed to activate.
+// A background scene load. The file is read and parsed on a worker. The load is ready at the end
+// of the first frame after the request (see BackgroundWork: in lockstep that frame waits for the
+// worker; streaming, it is the first such frame at which the worker is done); the objects are
+// made on the main thread at the end of the first frame in which the load is ready and allowed
+// to activate.
 class AsyncOperation {
  public:
-  // 0 to 0.9 while loading, 0.9 while held back, 1 once the scene is active.
-  float progress() const { return progress_.load(); }
+  // 0 while loading, 0.9 once ready (and while held back), 1 once the scene is active.
+  float progress() const { return progress_; }
   bool isDone() const { return done_; }
   bool allowSceneActivation = true;
 
  private:
   friend class SceneManager;
   friend class World;
-  std::atomic<float> progress_{0};
+  float progress_ = 0;
   bool done_ = false;
 };
 
@@ -68,9 +70,6 @@ class SceneManager {
   // std::runtime_error for an unknown scene or a bad scene file.
   static void LoadSceneNow(std::string_view name);
   static void LoadSceneNow(int buildIndex);
-
-  // Background loads whose file is still being read and parsed (not those held back).
-  static int LoadsInFlight();
 
   static Scene* GetActiveScene();
   // The open scenes in load order; the scene of kept objects comes last.

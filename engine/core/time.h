@@ -4,7 +4,7 @@
 namespace engine {
 
 void Frame(double realSeconds);
-void ResetAll();
+void ResetProcess();
 
 // Frame time. Scaled time is real time multiplied by the time scale; at scale 0 it stands still.
 class Time {
@@ -29,7 +29,7 @@ class Time {
  private:
   friend class World;
   friend void Frame(double);
-  friend void ResetAll();
+  friend void ResetProcess();
   static void Reset();
   static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, fixedAccumulator_ = 0;
   static inline float deltaTime_ = 0, unscaledDeltaTime_ = 0;

@@ -78,7 +78,7 @@ void Component::set_enabled(bool on) {
 void World::QueueStart(Component* c) {
   if (!dynamic_cast<Behaviour*>(c) || c->started_ || c->startQueued_) return;
   c->startQueued_ = true;
-  pendingStarts.push_back(c);
+  pendingStarts.push_back(c->handle());
 }
 
 void World::Activate(Component* c) {
@@ -297,7 +297,7 @@ void Destroy(Object* obj, float delay) {
     return;
   }
   obj->destroying_ = true;
-  World::destroyQueue.push_back(obj);
+  World::destroyQueue.push_back(obj->handle());
 }
 
 void World::DestroyNow(GameObject* go) {
@@ -348,11 +348,18 @@ void World::DestroyNow(Component* c) {
 void World::CompactLists() {
   if (!listsDirty) return;
   listsDirty = false;
-  auto dead = [](Component* c) { return c->handle().gen == 0; };
-  for (auto* l : {&fixedList, &updateList, &lateList, &guiList}) std::erase_if(*l, dead);
-  std::erase_if(pendingStarts, dead);
-  // Requests for objects that went another way (a scene change) must not outlive them.
-  std::erase_if(destroyQueue, [](Object* o) { return o->handle().gen == 0; });
+  for (auto* l : {&fixedList, &updateList, &lateList, &guiList})
+    std::erase_if(*l, [](const Behaviour* b) { return b->handle().gen == 0; });
+  std::erase_if(pendingStarts, [](Handle h) { return !detail::Resolve(h); });
+}
+
+void World::FreeDestroyed() {
+  CompactLists();
+  // Destructors may destroy (and so bury) more; those go in a later round.
+  while (!graveyard.empty()) {
+    std::vector<std::unique_ptr<Object>> dead;
+    dead.swap(graveyard);
+  }
 }
 
 void World::FlushDestroys() {
@@ -365,18 +372,16 @@ void World::FlushDestroys() {
       ++i;
     }
   }
-  // OnDestroy may destroy more; those go in the same flush.
+  // OnDestroy may destroy more; those go in the same flush. An object destroyed twice, or
+  // gone with its parent or its scene, reads empty.
   for (size_t i = 0; i < destroyQueue.size(); ++i) {
-    Object* o = destroyQueue[i];
-    if (!o->handle().gen) continue;
+    Object* o = detail::Resolve(destroyQueue[i]);
     if (auto* g = dynamic_cast<GameObject*>(o))
       DestroyNow(g);
     else if (auto* c = dynamic_cast<Component*>(o))
       DestroyNow(c);
   }
   destroyQueue.clear();
-  CompactLists();
-  graveyard.clear();
 }
 
 void DontDestroyOnLoad(GameObject* go) {

@@ -61,11 +61,16 @@ class World {
   static std::unique_ptr<GameObject> Detach(GameObject* go);
   static void Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene* scene, int index = -1);
   static GameObject* NewObject(std::string name, Scene* scene, GameObject* parent, bool isTemplate);
+  // Drops the entries of the lists whose behaviour is gone (FreeDestroyed does, before it
+  // frees them).
   static void CompactLists();
   static GameObject* CloneObject(const GameObject* original, GameObject* parent);
 
-  // Lists of behaviours by hook, in creation order; compacted after destroys.
+  // Lists of behaviours by hook, in creation order, walked every frame. An entry whose behaviour
+  // was destroyed points into the graveyard (its id reads empty) until FreeDestroyed drops it.
   static std::vector<Behaviour*>& List(uint32_t hook);
+  // A behaviour pendingStarts names, or null once it is gone.
+  static Behaviour* Live(Handle h) { return static_cast<Behaviour*>(detail::Resolve(h)); }
 
   // Routines of a behaviour.
   static void StopRoutinesOf(const Behaviour* b);
@@ -78,6 +83,9 @@ class World {
   static Scene* PersistentScene();
   static void ProcessSceneSwitch();
   static void PollAsyncLoads();
+  // Drops the lists' entries of what was destroyed, then frees it. Called where no hook can be
+  // running: at the end of a frame and on reset.
+  static void FreeDestroyed();
   static void ResetScenes();
   static Scene* templates();
   static void InitScene(Scene& s, std::string name, int index);
@@ -86,16 +94,26 @@ class World {
 
   static inline std::vector<Slot> slots;
   static inline std::vector<uint32_t> freeSlots;
-  static inline std::vector<Component*> pendingStarts;
-  static inline std::vector<Object*> destroyQueue;
-  // Destroyed this flush; freed once the lists no longer point at them.
-  static inline std::vector<std::unique_ptr<Object>> graveyard;
+  // These name objects by id: an entry whose object is gone reads empty, whatever order
+  // destroys, scene changes and compaction come in.
+  static inline std::vector<Handle> pendingStarts;
+  static inline std::vector<Handle> destroyQueue;
   static inline std::vector<TimedDestroy> timedDestroys;
   static inline std::vector<Behaviour*> fixedList, updateList, lateList, guiList;
+  // Destroyed objects, already out of the hierarchy and out of the object table (their ids read
+  // empty). They stay until FreeDestroyed, so that a hook of theirs still running when they went
+  // (a scene loaded at once from a hook) returns into live memory and the lists can tell them
+  // dead.
+  static inline std::vector<std::unique_ptr<Object>> graveyard;
   static inline bool listsDirty = false;
   static inline std::vector<System> systems;
   static inline int nextSystemId = 1;
-  static inline std::vector<std::function<void()>> resetHooks;
+  struct ResetHook {
+    ResetScope scope;
+    std::function<void()> fn;
+  };
+  static inline std::vector<ResetHook> resetHooks;
+  static inline BackgroundWork backgroundWork = BackgroundWork::Lockstep;
 };
 
 template <class F>

@@ -319,8 +319,6 @@ void BuildScene(const json& doc, const std::string& file, Scene* scene) {
   } catch (...) {
     // Nothing half-built stays in the scene.
     while (scene->roots().size() > first) World::DestroyNow(scene->roots().back().get());
-    World::CompactLists();
-    World::graveyard.clear();
     throw;
   }
   std::vector<GameObject*> roots;
@@ -352,8 +350,6 @@ GameObject* LoadPrefab(std::string_view contentPath) {
     ctx.ResolveAll();
   } catch (...) {
     if (root) World::DestroyNow(root);
-    World::CompactLists();
-    World::graveyard.clear();
     throw;
   }
   cache[key] = Ref<GameObject>(root);
@@ -375,7 +371,7 @@ GameObject* InstantiateFile(std::string_view contentPath) {
     ctx.SetPrefabRoot(root);
     ctx.ResolveAll();
   } catch (...) {
-    // Nothing half-built stays; nothing has woken yet, and the frame loop sweeps the lists.
+    // Nothing half-built stays; nothing has woken yet.
     while (scene->roots().size() > first) World::DestroyNow(scene->roots().back().get());
     throw;
   }

@@ -26,11 +26,14 @@ Sink& S() {
 }
 
 [[maybe_unused]] const bool kInit = [] {
-  AddResetHook([] {
-    S().events.clear();
-    S().dir.clear();
-    S().failedFile.clear();
-  });
+  // The service outlives a launch; which file this process failed to write does not.
+  AddResetHook([] { S().failedFile.clear(); });
+  AddResetHook(
+      [] {
+        S().events.clear();
+        S().dir.clear();
+      },
+      ResetScope::Outside);
   return true;
 }();
 

@@ -42,11 +42,13 @@ class Analytics {
   // An empty name is refused with an error line.
   static void LogEvent(const std::string& name, const AnalyticsParams& params = {});
 
-  // Events since start-up or the last ResetAll, oldest first.
+  // Events the service received since start-up or the last ResetAll (a new launch, ResetProcess,
+  // keeps them), oldest first.
   static const std::vector<AnalyticsEvent>& Events();
   static const AnalyticsEvent* Find(std::string_view name);  // the latest of that name
 
-  // Where events are appended; empty follows the saved store. ResetAll clears it.
+  // Where events are appended; empty follows the saved store. ResetAll clears it, ResetProcess
+  // keeps it.
   static void SetDirectory(std::filesystem::path dir);
   // The file the next event goes to; empty when there is none.
   static std::filesystem::path FilePath();

@@ -69,9 +69,14 @@ struct ApplicationReset {
     AddResetHook([] {
       Application::quit_ = false;
       Application::targetFrameRate = -1;
-      L().hook = nullptr;
-      memoryOverride = 0;
     });
+    // The device and the desktop outlive a launch.
+    AddResetHook(
+        [] {
+          L().hook = nullptr;
+          memoryOverride = 0;
+        },
+        ResetScope::Outside);
   }
 };
 namespace {

@@ -28,7 +28,7 @@ class Application {
   // The program links are handed to: "xdg-open" by default, looked up in PATH.
   static void SetLinkOpenerProgram(std::string program);
   // Receives the argv an opener would be started with, instead of starting it (tests). An empty
-  // function restores the default. ResetAll restores it too.
+  // function restores the default. ResetAll restores it too (a new launch, ResetProcess, keeps it).
   using LinkOpenerHook = std::function<void(const std::vector<std::string>& argv)>;
   static void SetLinkOpenerHook(LinkOpenerHook hook);
 
@@ -48,7 +48,7 @@ class SystemInfo {
   // MemTotal of /proc/meminfo (sysconf as a fallback).
   static int systemMemorySize();
   // Pretends the device has `mb` MB (the scenario runner's "memory" command). 0 or less clears
-  // it. ResetAll clears it.
+  // it. ResetAll clears it; a new launch (ResetProcess) keeps it, as the device stays.
   static void SetSystemMemorySize(int mb);
   // What the machine reports, ignoring overrides.
   static int DetectedMemorySize();

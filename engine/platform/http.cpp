@@ -12,7 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/main_thread.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -30,47 +30,52 @@ namespace {
 
 using State = HttpRequest::State;
 
+// A request on its way: its transfer runs on `thread` (none for an address refused at once) and
+// leaves its result in `result`; the main thread takes it from there.
 struct Worker {
   std::thread thread;
   std::shared_ptr<State> state;
-  std::shared_ptr<std::atomic<bool>> finished;
+  int64_t requestedIn = 0;  // the frame count when asked: delivered at a later frame only
+  HttpResult result;        // written by the worker before `finished`
+  std::atomic<bool> finished{false};
 };
 
-// Worker threads; each is joined once it has finished, on cancellation, or at exit.
+// Requests in the order they were made. Only the main thread adds, delivers and cancels; the
+// workers write their own result and flag.
 struct Workers {
-  std::mutex mu;
   std::list<Worker> list;
 
   ~Workers() { StopAll(); }
 
   void StopAll() {
     std::list<Worker> all;
-    {
-      std::lock_guard lock(mu);
-      all.swap(list);
-    }
+    all.swap(list);
     for (Worker& w : all) w.state->cancel = true;
     for (Worker& w : all)
       if (w.thread.joinable()) w.thread.join();
   }
 
-  void Reap() {
-    std::list<Worker> ended;
-    {
-      std::lock_guard lock(mu);
-      for (auto it = list.begin(); it != list.end();) {
-        auto next = std::next(it);
-        if (it->finished->load()) ended.splice(ended.end(), list, it);
-        it = next;
-      }
+  // The begin-frame hand-over, in request order: every request made before this frame, in
+  // lockstep waiting for its transfer; streaming, those whose transfer is over.
+  void Deliver() {
+    const bool stream = GetBackgroundWork() == BackgroundWork::Streaming;
+    std::list<Worker> due;
+    for (auto it = list.begin(); it != list.end();) {
+      auto next = std::next(it);
+      if (Time::frameCount() > it->requestedIn && (!stream || it->finished.load())) due.splice(due.end(), list, it);
+      it = next;
     }
-    for (Worker& w : ended) w.thread.join();
+    for (Worker& w : due) {
+      if (w.thread.joinable()) w.thread.join();
+      Finish(w.state, std::move(w.result));  // may start new requests
+    }
   }
 
-  size_t Running() {
-    std::lock_guard lock(mu);
-    return size_t(std::count_if(list.begin(), list.end(), [](const Worker& w) { return !w.finished->load(); }));
+  size_t Transfers() const {
+    return size_t(std::count_if(list.begin(), list.end(), [](const Worker& w) { return w.thread.joinable(); }));
   }
+
+  static void Finish(const std::shared_ptr<State>& s, HttpResult r);
 };
 
 Workers& W() {
@@ -192,7 +197,7 @@ HttpResult Transfer(State& s) {
   return r;
 }
 
-void Finish(const std::shared_ptr<State>& s, HttpResult r) {
+void Workers::Finish(const std::shared_ptr<State>& s, HttpResult r) {
   if (s->done || s->cancel) return;
   s->result = std::move(r);
   s->done = true;
@@ -204,7 +209,7 @@ void Finish(const std::shared_ptr<State>& s, HttpResult r) {
 }
 
 [[maybe_unused]] const bool kInit = [] {
-  AddSystem(Phase::BeginFrame, "http workers", [] { W().Reap(); });
+  AddSystem(Phase::BeginFrame, "http", [] { W().Deliver(); });
   AddResetHook([] { HttpRequest::CancelAll(); });
   return true;
 }();
@@ -261,21 +266,20 @@ HttpRequest HttpRequest::Get(std::string url, HttpOptions options, Callback onDo
   s->url = std::move(url);
   s->options = options;
   s->callback = std::move(onDone);
+  Worker& w = W().list.emplace_back();
+  w.state = s;
+  w.requestedIn = Time::frameCount();
   if (!IsHttpUrl(s->url)) {
     LogWarning(fmt::format("HTTP GET refused, not an http or https address: \"{}\"", s->url));
-    MainThread::Post([s] { Finish(s, Fail(HttpError::BadUrl, "not an http or https address")); });
+    w.result = Fail(HttpError::BadUrl, "not an http or https address");
+    w.finished = true;
     return HttpRequest(s);
   }
   CurlInit();
-  W().Reap();
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  std::thread t([s, finished] {
-    HttpResult r = Transfer(*s);
-    MainThread::Post([s, r = std::move(r)]() mutable { Finish(s, std::move(r)); });
-    *finished = true;
+  w.thread = std::thread([&w] {
+    w.result = Transfer(*w.state);
+    w.finished = true;
   });
-  std::lock_guard lock(W().mu);
-  W().list.push_back({std::move(t), s, std::move(finished)});
   return HttpRequest(s);
 }
 
@@ -291,14 +295,11 @@ void HttpRequest::Cancel() {
   s_->done = true;
 }
 
-size_t HttpRequest::Active() { return W().Running(); }
+size_t HttpRequest::Active() { return W().Transfers(); }
 
 void HttpRequest::CancelAll() {
   std::vector<std::shared_ptr<State>> states;
-  {
-    std::lock_guard lock(W().mu);
-    for (Worker& w : W().list) states.push_back(w.state);
-  }
+  for (Worker& w : W().list) states.push_back(w.state);
   for (auto& s : states) HttpRequest(s).Cancel();
   W().StopAll();
 }

@@ -8,11 +8,15 @@
 //   HttpRequest::Get(url, {}, [](const HttpResult& r) { ... });   // callback
 //
 // The transfer runs on its own thread; its result is handed to the main thread and becomes
-// visible (done() turns true, the callback runs) during the begin-frame phase of a later frame,
-// never on the worker. Only http and https addresses are fetched; anything else finishes at
-// once, on the next frame, with HttpError::BadUrl. A body larger than the cap aborts the
-// transfer. ResetAll and process exit cancel every transfer and wait for its thread. Start and
-// read requests on the main thread. Redirects are followed (at most 5, http and https only).
+// visible (done() turns true, the callback runs) during the begin-frame phase of the first frame
+// after the request, never on the worker: in lockstep (every headless run) that frame waits for
+// the transfer, so the answer reaches the game at the frame the request fixes, however long the
+// transfer takes; streaming (the window), at the first such frame after the transfer is over.
+// Requests are handed over in the order they were made. Only http and https addresses are
+// fetched; anything else finishes on the next frame with HttpError::BadUrl. A body larger than
+// the cap aborts the transfer. ResetAll and process exit cancel every transfer and wait for its
+// thread. Start and read requests on the main thread. Redirects are followed (at most 5, http
+// and https only).
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -64,7 +68,7 @@ class HttpRequest {
   void Cancel();
   explicit operator bool() const { return bool(s_); }
 
-  // Transfers still running on a worker thread.
+  // Transfers not handed to the game yet (their thread may be over).
   static size_t Active();
   // Cancels every transfer and waits for the worker threads.
   static void CancelAll();

@@ -3,6 +3,11 @@
 // start of each frame (begin-frame phase), in the order it was posted. Work posted while the queue
 // is being run waits for the next frame. A task that throws is logged and the rest still run.
 // ResetAll drops whatever is still queued.
+//
+// The queue keeps a run deterministic only if other threads post while the main thread waits
+// for them (the ads SDK posts while the frame waits for it to catch up with the clock); a thread
+// posting whenever it is done would decide the frame its work lands in. HTTP answers do not come
+// this way: the request's frame decides when they land (engine/platform/http.h).
 #include <cstddef>
 #include <functional>
 

@@ -24,7 +24,7 @@ std::optional<Loaded>& Current() {
 }
 
 [[maybe_unused]] const bool kInit = [] {
-  AddResetHook([] { Current().reset(); });
+  AddResetHook([] { Current().reset(); }, ResetScope::Outside);
   return true;
 }();
 

@@ -3,7 +3,8 @@
 // store and policy links. They live in one file, content/settings.json, a flat JSON object of
 // keys to strings, numbers or booleans; keys starting with "_" are notes.
 //
-// The file is read on first use (and again after ResetAll, which forgets it). A file that cannot
+// The file is read on first use (and again after ResetAll, which forgets it; a new launch,
+// ResetProcess, keeps what was loaded, as the file on disk stays). A file that cannot
 // be read, is not an object or holds another kind of value throws ContentError naming the file
 // and the key; so does asking for a missing key or for the wrong type.
 #include <filesystem>

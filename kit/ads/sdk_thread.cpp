@@ -41,15 +41,19 @@ class Worker {
     jobs_.push_back({due, ++seq_, std::move(job)});
   }
 
-  // Gives the SDK the new time and waits until it has run every job due by then.
+  // Gives the SDK the new time and waits until it has run every job due by then. In lockstep
+  // the frame waits however long that takes, so what the SDK posts lands before the next frame
+  // on any machine; streaming, a callback that never returns must not freeze the game.
   void Advance(double now) {
     std::unique_lock lock(mu_);
     if (now > now_) now_ = now;
     if (!thread_.joinable()) return;
     uint64_t tick = ++tick_;
     wake_.notify_all();
-    // A callback that never returns must not freeze the game.
-    if (!idle_.wait_for(lock, std::chrono::seconds(2), [&] { return doneTick_ >= tick; })) {
+    auto caughtUp = [&] { return doneTick_ >= tick; };
+    if (engine::GetBackgroundWork() == engine::BackgroundWork::Lockstep) {
+      idle_.wait(lock, caughtUp);
+    } else if (!idle_.wait_for(lock, std::chrono::seconds(2), caughtUp)) {
       lock.unlock();
       engine::LogWarning("ads: the SDK thread is still busy with a callback; the frame goes on");
     }
@@ -159,9 +163,14 @@ void RunGuarded(const std::function<void()>& fn) {
     gRaiseOnMain = false;
     gInitialized = false;
     ResetOverlays();
-    AdsSimulation::SetClock(nullptr);
-    AdsSimulation::Set(AdsSimulationSettings{});
   });
+  // The network (what it fills, how fast it answers) and its clock outlive a launch.
+  engine::AddResetHook(
+      [] {
+        AdsSimulation::SetClock(nullptr);
+        AdsSimulation::Set(AdsSimulationSettings{});
+      },
+      engine::ResetScope::Outside);
   return true;
 }();
 

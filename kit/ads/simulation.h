@@ -1,5 +1,6 @@
 #pragma once
-// What the simulated network answers. Process-wide; ResetAll restores the defaults. A request
+// What the simulated network answers. Process-wide; ResetAll restores the defaults, a new launch
+// (ResetProcess) keeps them. A request
 // takes the settings in force when it is made; its outcome is worked out on the SDK thread once
 // its latency has passed.
 #include <functional>

@@ -384,4 +384,36 @@ TEST(ScenarioBinary, ExitCodesAndSavedValuesAcrossRuns) {
   fs::remove_all(d);
 }
 
+// `boot` is a new launch: after a first launch and a mission in one run, a second `boot` prints
+// what a new process given the same saved store prints.
+TEST(ScenarioBinary, BootLaunchesAsANewProcessDoes) {
+  fs::path d = TempDir("boot");
+  const std::string first =
+      "pref int Tutorial 1\nboot\nuntil scene \"Menu Scene\" within 15\nframes 2\n"
+      "tap \"MenuCanvas/RewardPanel/Frame/Collect\"\nlevel 0\n"
+      "until active \"@HandAnimationScript.TapAnywhere\" within 5\ntap \"@HandAnimationScript.SlideButton\"\n"
+      "wait 3\naim \"Characters/Real Target/Head\"\nfire\nuntil active \"@GameStat.CompletePanel\" within 30\n";
+  const std::string second =
+      "boot\nuntil scene \"Menu Scene\" within 15\nwait 3\ntap \"MenuCanvas/MainPanel/Play\"\n"
+      "tap \"MenuCanvas/GunSelection1/Continue\"\nwait 2\nexpect pref int Initapp == 2\n";
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(d / name) << text;
+    return (d / name).string();
+  };
+  auto [c1, o1] = RunBinary("--scenario " + write("first.scn", first) + " --save-dir " + (d / "apart").string());
+  ASSERT_EQ(c1, 0) << o1;
+  auto [c2, apart] = RunBinary("--scenario " + write("second.scn", second) + " --save-dir " + (d / "apart").string());
+  ASSERT_EQ(c2, 0) << apart;
+  auto [c3, together] = RunBinary("--scenario " + write("both.scn", first + second) + " --save-dir " + (d / "together").string());
+  ASSERT_EQ(c3, 0) << together;
+  // What the second launch prints after its boot (the boot line has the time before it).
+  auto launch = [](const std::string& t) {
+    size_t from = t.find('\n', t.rfind("] > boot")) + 1;
+    return t.substr(from, t.rfind("scenario passed") - from);
+  };
+  EXPECT_GT(launch(apart).size(), 500u);
+  EXPECT_EQ(launch(together), launch(apart));
+  fs::remove_all(d);
+}
+
 }  // namespace

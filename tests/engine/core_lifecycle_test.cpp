@@ -268,6 +268,45 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(JournalOf("empty in LateUpdate").size(), 1u);
 }
 
+// The destroy queue names objects by id: whatever went first, each object is destroyed once
+// and nothing is touched after it went.
+TEST_F(LifecycleTest, DestroyingTwiceOrParentAndChildInEitherOrderIsSafe) {
+  struct Case {
+    const char* what;
+    void (*destroy)(GameObject* parent, GameObject* child, LifeProbe* childProbe);
+  };
+  const Case cases[] = {
+      {"the parent twice", [](GameObject* p, GameObject*, LifeProbe*) { engine::Destroy(p); engine::Destroy(p); }},
+      {"later, then now", [](GameObject* p, GameObject*, LifeProbe*) { engine::Destroy(p, 0.01f); engine::Destroy(p); }},
+      {"child, then parent", [](GameObject* p, GameObject* c, LifeProbe*) { engine::Destroy(c); engine::Destroy(p); }},
+      {"parent, then child", [](GameObject* p, GameObject* c, LifeProbe*) { engine::Destroy(p); engine::Destroy(c); }},
+      {"child's component, then parent",
+       [](GameObject* p, GameObject*, LifeProbe* cp) { engine::Destroy(cp); engine::Destroy(p); }},
+      {"parent, then child's component",
+       [](GameObject* p, GameObject*, LifeProbe* cp) { engine::Destroy(p); engine::Destroy(cp); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* parent = GameObject::Create("P");
+    parent->AddComponent<LifeProbe>("P");
+    GameObject* child = Child(parent, "C");
+    LifeProbe* childProbe = child->AddComponent<LifeProbe>("C");
+    Ref<GameObject> p = parent, ch = child;
+    Frame(kFrame);
+    Journal().clear();
+    c.destroy(parent, child, childProbe);
+    Frame(kFrame);
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(ch);
+    EXPECT_EQ(JournalOf("P.OnDestroy").size(), 1u);
+    EXPECT_EQ(JournalOf("C.OnDestroy").size(), 1u);
+    engine::Destroy(p.get());  // again, through the empty reference
+    Frames(3);
+    EXPECT_EQ(JournalOf("P.On").size(), 2u) << "OnDisable and OnDestroy, once";
+    EXPECT_EQ(JournalOf("C.On").size(), 2u);
+  }
+}
+
 TEST_F(LifecycleTest, RefToADestroyedObjectStaysEmptyWhenItsSlotIsReused) {
   Ref<GameObject> old = GameObject::Create("old");
   engine::Destroy(old);

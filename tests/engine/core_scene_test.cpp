@@ -1,9 +1,7 @@
-// Scenes: loading by name and index, background loads, kept objects, prefabs, scene-file errors.
+// Scenes: loading by name and index, background loads, kept objects, destroys queued across a
+// scene change, prefabs, scene-file errors.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <chrono>
-#include <thread>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/scene.h"
@@ -45,6 +43,24 @@ class SceneProbe : public engine::Behaviour {
   }
 };
 ENGINE_REGISTER(SceneProbe, engine::Behaviour);
+
+// In the Update of frame `at`: a background load of build index 0, or (`now`) an immediate load
+// of "Beta", after which it still reads its own fields.
+class SceneSwitcher : public engine::Behaviour {
+ public:
+  int64_t at = -1;
+  bool now = false;
+  std::shared_ptr<engine::AsyncOperation>* op = nullptr;
+  void Update() override {
+    if (engine::Time::frameCount() != at) return;
+    if (!now) {
+      *op = SceneManager::LoadSceneAsync(0);
+      return;
+    }
+    SceneManager::LoadSceneNow("Beta");
+    Note(name(), "after the load");
+  }
+};
 
 SceneProbe* ProbeOf(const char* path) {
   GameObject* go = GameObject::Find(path);
@@ -142,14 +158,14 @@ TEST_F(SceneTest, DestroyRequestedBeforeAnImmediateLoadIsDropped) {
   ExpectActive("Beta", 1);
 }
 
-TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+// However fast the worker reads the file, a background load is ready at the end of the first
+// frame after its request, and active then if allowed.
+TEST_F(SceneTest, BackgroundLoadIsReadyAtTheFrameAfterItsRequestAndHoldsUntilAllowed) {
   SceneManager::LoadSceneNow("Alpha");
   auto op = SceneManager::LoadSceneAsync("Beta");
   op->allowSceneActivation = false;
-  for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
-    Frame(kFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+  Frame(kFrame);
   ASSERT_FLOAT_EQ(op->progress(), 0.9f);
   Frames(5);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -168,14 +184,63 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_TRUE(bad->isDone());
   EXPECT_TRUE(engine::LogContains("Gamma")) << LogText();
 
-  // Allowed from the start: done on its own after some frames.
-  auto back = SceneManager::LoadSceneAsync(0);
-  for (int i = 0; i < 2000 && !back->isDone(); ++i) {
-    Frame(kFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Asked for during frame 9 and allowed from the start: active at the end of frame 10.
+  std::shared_ptr<engine::AsyncOperation> back;
+  auto* asker = GameObject::Create("asker")->AddComponent<SceneSwitcher>();
+  asker->at = 9;
+  asker->op = &back;
+  while (engine::Time::frameCount() < 9) Frame(kFrame);
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->isDone());
+  ExpectActive("Beta", 1);
+  Frame(kFrame);
   EXPECT_TRUE(back->isDone());
   ExpectActive("Alpha", 0);
+}
+
+// Destroys wait in the queue by id: a scene change in between, at the end of a frame or at once
+// from a hook, leaves nothing dangling, and what is kept still goes at the end of the frame.
+TEST_F(SceneTest, DestroysQueuedAcrossASceneChangeAreSafe) {
+  for (bool now : {false, true}) {
+    SCOPED_TRACE(now ? "loaded at once from a hook" : "loaded at the end of the frame");
+    engine::ResetAll();
+    SceneManager::LoadBuildList(Fixtures() / "build.json");
+    SceneManager::LoadSceneNow("Alpha");
+    Ref<GameObject> keeper = GameObject::Find("Keeper");
+    engine::DontDestroyOnLoad(keeper.get());
+    Ref<GameObject> keptChild = GameObject::Find("Keeper/KeeperChild");
+    Ref<GameObject> local = GameObject::Find("Local");
+    auto* sw = GameObject::Create("switcher")->AddComponent<SceneSwitcher>();
+    sw->now = now;
+    Frame(kFrame);  // Starts
+    Journal().clear();
+    // Queued in the scene that goes (Local destroys Other from its OnDestroy) and in the kept one.
+    engine::Destroy(local.get());
+    engine::Destroy(GameObject::Find("Other"));
+    engine::Destroy(keptChild.get());
+    engine::Destroy(GameObject::Find("switcher"), 0.01f);
+    if (now) {
+      const int64_t at = engine::Time::frameCount() + 1;
+      sw->at = at;
+      Frame(kFrame);
+      // The hook went on in its own object, destroyed under it and freed only after the frame.
+      EXPECT_EQ(CountOf("switcher.after the load@" + std::to_string(at)), 1);
+    } else {
+      SceneManager::LoadScene("Beta");
+      Frame(kFrame);
+    }
+    ExpectActive("Beta", 1);
+    EXPECT_FALSE(local);
+    EXPECT_FALSE(keptChild);
+    EXPECT_TRUE(keeper);
+    EXPECT_EQ(JournalOf("local.OnDestroy").size(), 1u);
+    EXPECT_EQ(JournalOf("other.OnDestroy").size(), 1u);
+    EXPECT_EQ(JournalOf("keeperchild.OnDestroy").size(), 1u);
+    EXPECT_EQ(JournalOf("keeper.OnDestroy").size(), 0u);
+    Frames(3);
+    EXPECT_EQ(JournalOf("other.OnDestroy").size(), 1u);
+    EXPECT_NE(ProbeOf("Bee"), nullptr);
+  }
 }
 
 TEST_F(SceneTest, PrefabTemplateStaysOutOfPlayAndInstantiatesIntoTheScene) {

@@ -1,5 +1,5 @@
-// HTTP GET against a local server: answers, failures, the hand-off to the main thread, and
-// cancellation.
+// HTTP GET against a local server: answers, failures, the hand-off to the main thread at the
+// frame after the request, and cancellation.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
@@ -7,8 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -105,14 +103,6 @@ HttpOptions Short() {
   return o;
 }
 
-// Steps frames until the request is done (bounded so that a broken hand-off fails, not hangs).
-void FramesUntilDone(const HttpRequest& r) {
-  for (int i = 0; i < 2000 && !r.done(); ++i) {
-    engine::Frame(coretest::kFrame);
-    if (!r.done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 class HttpTest : public coretest::CoreTest {};
 
 struct AdStatusResponse {
@@ -140,10 +130,8 @@ TEST_F(HttpTest, JsonAnswerReachesARoutine) {
   auto* f = engine::GameObject::Create("fetcher")->AddComponent<Fetcher>();
   f->url = server.Url("/json");
   f->StartCoroutine(f->Fetch());
-  for (int i = 0; i < 2000 && !f->status; ++i) {
-    engine::Frame(coretest::kFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  // The answer is handed over as the next frame begins; the routine resumes in that frame.
+  engine::Frame(coretest::kFrame);
   ASSERT_TRUE(f->status.has_value()) << f->seen.errorText;
   EXPECT_TRUE(*f->status);
   EXPECT_TRUE(f->seen.ok);
@@ -151,45 +139,54 @@ TEST_F(HttpTest, JsonAnswerReachesARoutine) {
   EXPECT_EQ(f->seen.error, HttpError::None);
 }
 
-TEST_F(HttpTest, FinishRunsOnTheMainThreadDuringAFrame) {
+// Whenever the transfer ends, its answer reaches the game at the frame after the request: a
+// request made between frames at the next one, a request made during a frame at the one after.
+TEST_F(HttpTest, FinishRunsOnTheMainThreadAtTheFrameAfterTheRequest) {
   LocalServer server;
   std::thread::id calledOn;
-  int64_t calledInFrame = -1;
+  int64_t calledInFrame = -1, secondInFrame = -1;
+  HttpRequest second;
   HttpRequest req = HttpRequest::Get(server.Url("/json"), Short(), [&](const HttpResult& r) {
     calledOn = std::this_thread::get_id();
     calledInFrame = engine::Time::frameCount();
     EXPECT_TRUE(r.ok);
+    second = HttpRequest::Get(server.Url("/json"), Short(),
+                              [&](const HttpResult&) { secondInFrame = engine::Time::frameCount(); });
   });
-  // Let the worker finish its transfer without stepping a frame: nothing may be visible yet.
-  for (int i = 0; i < 2000 && HttpRequest::Active() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_EQ(HttpRequest::Active(), 0u);
   EXPECT_FALSE(req.done());
-  EXPECT_EQ(calledInFrame, -1);
+  EXPECT_EQ(HttpRequest::Active(), 1u);
 
-  int64_t before = engine::Time::frameCount();
-  engine::Frame(coretest::kFrame);
+  coretest::Frames(1);
   EXPECT_TRUE(req.done());
   EXPECT_EQ(calledOn, std::this_thread::get_id());
-  EXPECT_EQ(calledInFrame, before + 1);
+  EXPECT_EQ(calledInFrame, 1);
   EXPECT_EQ(req.result().body, R"({"Ad_Status": true, "extra": 1})");
+  EXPECT_FALSE(second.done()) << "asked during frame 1";
+  coretest::Frames(1);
+  EXPECT_TRUE(second.done());
+  EXPECT_EQ(secondInFrame, 2);
+  EXPECT_EQ(HttpRequest::Active(), 0u);
 }
 
-TEST_F(HttpTest, ManyRequestsAtOnceEachFinishOnce) {
+TEST_F(HttpTest, ManyRequestsAtOnceEachFinishOnceInTheOrderAsked) {
   LocalServer server;
   constexpr int kRequests = 12;
   std::vector<int> calls(kRequests, 0);
+  std::vector<int> order;
   std::vector<HttpRequest> reqs;
   for (int i = 0; i < kRequests; ++i)
     // The server's listen backlog is short: a connection beyond it is retried a second later.
-    reqs.push_back(HttpRequest::Get(server.Url(i % 2 ? "/json" : "/fail"), HttpOptions{},
-                                    [&calls, i](const HttpResult&) { ++calls[i]; }));
-  for (auto& r : reqs) FramesUntilDone(r);
+    reqs.push_back(HttpRequest::Get(server.Url(i % 2 ? "/json" : "/fail"), HttpOptions{}, [&calls, &order, i](const HttpResult&) {
+      ++calls[i];
+      order.push_back(i);
+    }));
   coretest::Frames(3);
   for (int i = 0; i < kRequests; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(calls[i], 1);
     EXPECT_EQ(reqs[i].result().status, i % 2 ? 200 : 500);
   }
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   EXPECT_EQ(HttpRequest::Active(), 0u);
 }
 
@@ -217,7 +214,7 @@ TEST_F(HttpTest, FailuresAreClassified) {
     HttpOptions o = Short();
     o.maxBodyBytes = c.cap;
     HttpRequest req = HttpRequest::Get(c.url, o);
-    FramesUntilDone(req);
+    engine::Frame(coretest::kFrame);
     ASSERT_TRUE(req.done());
     const HttpResult& r = req.result();
     EXPECT_EQ(r.error, c.error) << engine::HttpErrorName(r.error) << ": " << r.errorText;
@@ -262,7 +259,6 @@ TEST_F(HttpTest, CancelAndResetAbortHangingTransfers) {
   bool called = false;
   HttpRequest a = HttpRequest::Get(silent.Url(), forever, [&](const HttpResult&) { called = true; });
   HttpRequest b = HttpRequest::Get(silent.Url(), forever, [&](const HttpResult&) { called = true; });
-  coretest::Frames(3);
   a.Cancel();
   EXPECT_TRUE(a.done());
   EXPECT_EQ(a.result().error, HttpError::Cancelled);
@@ -274,6 +270,23 @@ TEST_F(HttpTest, CancelAndResetAbortHangingTransfers) {
   EXPECT_EQ(b.result().error, HttpError::Cancelled);
   coretest::Frames(3);
   EXPECT_FALSE(called);
+}
+
+// The window's frames never wait for a transfer, nor take an answer that has not come.
+TEST_F(HttpTest, StreamingFramesDoNotWaitForATransfer) {
+  struct Streaming {
+    Streaming() { engine::SetBackgroundWork(engine::BackgroundWork::Streaming); }
+    ~Streaming() { engine::SetBackgroundWork(engine::BackgroundWork::Lockstep); }
+  } streaming;
+  SilentServer silent;
+  HttpOptions forever;
+  forever.timeoutSeconds = 3600;
+  HttpRequest req = HttpRequest::Get(silent.Url(), forever);
+  coretest::Frames(3);
+  EXPECT_FALSE(req.done());
+  EXPECT_EQ(HttpRequest::Active(), 1u);
+  engine::ResetAll();
+  EXPECT_EQ(req.result().error, HttpError::Cancelled);
 }
 
 }  // namespace

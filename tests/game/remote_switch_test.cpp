@@ -129,20 +129,12 @@ class RemoteSwitchTest : public ::testing::Test {
     return s;
   }
 
-  // Steps frames of `dt` until `done` holds or `gameSeconds` have passed. While a request is out
-  // a frame lasts its real time, so game time measures the request as play would (a loaded
-  // machine then only makes the request take longer, not the frames race ahead of it).
+  // Steps frames of `dt` until `done` holds or `gameSeconds` have passed. An answer reaches the
+  // game at the frame after its request, however long the transfer takes.
   template <class F>
   void RunUntil(F done, double gameSeconds, double dt = 1.0 / 60) {
     const double end = Time::timeAsDouble() + gameSeconds;
-    while (!done() && Time::timeAsDouble() < end) {
-      const auto frameStart = std::chrono::steady_clock::now();
-      Frame(dt);
-      if (engine::HttpRequest::Active() > 0)
-        std::this_thread::sleep_until(frameStart + std::chrono::microseconds(static_cast<long long>(dt * 1e6)));
-      else
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
+    while (!done() && Time::timeAsDouble() < end) Frame(dt);
   }
 
   std::filesystem::path dir_;
@@ -153,17 +145,22 @@ TEST_F(RemoteSwitchTest, AnswerTrueSwitchesOnAboutThreeQuartersOfASecondAfterSta
   UseServer(server.Base());
   RemoteServerAds* s = MakeSwitch();
   const double start = Time::timeAsDouble();
-  RunUntil([&] { return server.requests > 0; }, 5);
-  ASSERT_EQ(server.requests, 1);
-  // 0.15 s to DelayStart, then two waits of 0.3 s before the request is sent.
-  EXPECT_GE(Time::timeAsDouble() - start, 0.75 - 1e-3);
-  EXPECT_LT(Time::timeAsDouble() - start, 0.75 + 2.0);  // plus the time the request took to arrive
-  EXPECT_EQ(server.LastPath(), std::string("/api/get_app/") + kIdentifier);
+  constexpr double kFrame = 1.0 / 60;
+  RunUntil([&] { return HttpRequest::Active() > 0; }, 5);
+  // 0.15 s to DelayStart, then two waits of 0.3 s before the request is sent; each wait ends on
+  // a frame.
+  const double asked = Time::timeAsDouble();
+  EXPECT_GE(asked - start, 0.75 - 1e-3);
+  EXPECT_LT(asked - start, 0.75 + 5 * kFrame);
   EXPECT_FALSE(s->ConfigAd);
 
+  // The answer at the next frame, then the routine's last wait of 0.3 s.
   RunUntil([&] { return s->ConfigAd; }, 5);
   EXPECT_TRUE(s->ConfigAd);
-  EXPECT_LT(Time::timeAsDouble() - start, 0.75 + 3.0);
+  EXPECT_EQ(server.requests, 1);
+  EXPECT_EQ(server.LastPath(), std::string("/api/get_app/") + kIdentifier);
+  EXPECT_GE(Time::timeAsDouble() - asked, kFrame + 0.3 - 1e-3);
+  EXPECT_LT(Time::timeAsDouble() - asked, 3 * kFrame + 0.3);
   EXPECT_TRUE(LogContains(std::string("Full API URL: ") + server.Base() + kIdentifier));
   EXPECT_EQ(CountLines("Ad_Status fetched from server: True"), 1);
   EXPECT_TRUE(game::ads::ConfigAd());

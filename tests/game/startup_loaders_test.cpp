@@ -68,19 +68,21 @@ TEST(StartupSettings, QualityAndFrameSyncByMemory) {
   for (const Sync& c : sync) EXPECT_EQ(game::VSyncCountForMemory(c.mb), c.vsync) << c.mb << " MB";
 }
 
-// Each loader without a bar: the menu scene is not active before the loader's wait ends.
+// Each loader without a bar: the menu scene opens just after the loader's wait ends.
 struct LoaderCase {
   const char* name;
   void (*add)(GameObject*);
-  double earliest;
+  double wait;
 };
 class StartupLoaderWait : public StartupTest, public ::testing::WithParamInterface<LoaderCase> {};
 
 TEST_P(StartupLoaderWait, WaitsThenOpensTheMenuScene) {
   GetParam().add(GameObject::Create("Loader"));
   const double t = TimeToMenu(15);
-  // The file is read on a worker, so activation may come some frames after the load starts.
-  EXPECT_GE(t, GetParam().earliest);
+  // The wait starts with the loader's first frame and ends on a frame; the menu file is read on
+  // a worker, and the load is ready the frame after it is asked for.
+  EXPECT_GE(t, GetParam().wait);
+  EXPECT_LE(t, GetParam().wait + 4 * kDt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"SplashScript", [](GameObject* g) { g->AddComponent<game::SplashScript>(); }, 2.0},
         LoaderCase{"LoadingScene", [](GameObject* g) { g->AddComponent<game::LoadingScene>(); }, 4.4},
         LoaderCase{"LoadingController", [](GameObject* g) { g->AddComponent<game::LoadingController>(); }, 1.0},
-        LoaderCase{"NewSplashScript", [](GameObject* g) { g->AddComponent<game::NewSplashScript>(); }, 6.6},
+        LoaderCase{"NewSplashScript", [](GameObject* g) { g->AddComponent<game::NewSplashScript>(); },
+                   1 / double(game::NewSplashScript::kFillPerSecond)},
         LoaderCase{"SceneLoader", [](GameObject* g) { g->AddComponent<game::SceneLoader>(); }, 10.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -125,12 +128,10 @@ TEST_F(StartupTest, NewSplashSetsQualityCountsInTwoDigitsAndLoadsOnce) {
     Frame(kDt);
   }
   EXPECT_FLOAT_EQ(s->fillbar->fillAmount(), 1.0f);
-  const std::string shown = s->loading_text->text;
+  // The load began this frame and the menu opens at the end of the next.
+  EXPECT_EQ(Active(), "Boot");
   Frame(kDt);
-  if (Active() != "Menu Scene") {
-    EXPECT_EQ(s->loading_text->text, shown);  // stopped
-  }
-  EXPECT_GE(TimeToMenu(20), 0);
+  EXPECT_EQ(Active(), "Menu Scene");
   EXPECT_EQ(SceneManager::OpenScenes().size(), 1u);  // one load only
 }
 
