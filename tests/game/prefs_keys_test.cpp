@@ -1,4 +1,5 @@
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 
 #include "engine/core/log.h"
 
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -95,6 +97,26 @@ TEST_F(PrefsKeysTest, ProgressSurvivesRestart) {
   PlayerPrefs::Close();
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// Counters and balances are read, added to and written back; at the edges of int they stay there.
+TEST_F(PrefsKeysTest, AddingStopsAtTheEdgesOfInt) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int stored, d, expected;
+  } cases[] = {
+      {0, 1, 1}, {-3, 500, 497}, {kMax - 1, 1, kMax}, {kMax, 1, kMax}, {kMax, 10000, kMax},
+      {kMin, 1, kMin + 1}, {kMin, -1, kMin}, {kMin + 5, -500, kMin}, {kMax, kMin, -1},
+  };
+  for (const Case& c : cases) {
+    keys::coins.set(c.stored);
+    EXPECT_EQ(keys::coins.add(c.d), c.expected) << c.stored << " + " << c.d;
+    EXPECT_EQ(keys::coins.get(), c.expected) << c.stored << " + " << c.d;
+  }
+  EXPECT_EQ(game::SatSub(kMin, 1), kMin);
+  EXPECT_EQ(game::SatSub(kMax, -1), kMax);
+  EXPECT_EQ(game::SatSub(0, kMin), kMax);
+  EXPECT_EQ(game::SatSub(5, -3), 8);
 }
 
 }  // namespace
