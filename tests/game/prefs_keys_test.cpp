@@ -7,8 +7,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +121,35 @@ TEST_F(PrefsKeysTest, AddingStopsAtTheEdgesOfInt) {
   EXPECT_EQ(game::SatSub(kMax, -1), kMax);
   EXPECT_EQ(game::SatSub(0, kMin), kMax);
   EXPECT_EQ(game::SatSub(5, -3), 8);
+}
+
+// The two scenarios that run the game with every saved int at one edge set each key listed in
+// prefs_keys.h to that edge, so a new key is run there too.
+TEST(SavedIntEdges, TheEdgeScenariosSetEveryIntKey) {
+  const fs::path root = fs::path(SNIPER_TEST_FIXTURES).parent_path().parent_path();
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string header = read(root / "game/base/prefs_keys.h");
+  std::vector<std::string> names;
+  const std::string decl = "inline const IntKey ";
+  for (size_t at = header.find(decl); at != std::string::npos; at = header.find(decl, at + 1)) {
+    const size_t open = header.find("{\"", at) + 2, close = header.find('"', open);
+    names.push_back(header.substr(open, close - open));
+  }
+  ASSERT_GT(names.size(), 50u);
+  const std::pair<const char*, const char*> edges[] = {{"saved_int_max.scn", "2147483647"},
+                                                       {"saved_int_min.scn", "-2147483648"}};
+  for (const auto& [file, edge] : edges) {
+    const std::string scenario = read(root / "tests/scenarios" / file);
+    ASSERT_FALSE(scenario.empty()) << file;
+    for (const std::string& name : names)
+      EXPECT_NE(scenario.find("\npref int " + name + " " + edge + "\n"), std::string::npos)
+          << file << " leaves out " << name;
+  }
 }
 
 }  // namespace
