@@ -100,8 +100,7 @@ engine::Routine GoogleAdMobController::PreloadSequence() {
   RequestAndLoadRewardedAd();
   co_await engine::WaitForSeconds{4};
   ShowAdmobBanner();
-  keys::Initapp.set(keys::Initapp.get() + 1);
-  if (keys::Initapp.get() > 1)
+  if (keys::Initapp.add(1) > 1)
     if (AppOpenAdController* app = AppOpenAdController::instance.get()) app->ShowAd();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/platform/analytics.h"
 #include "game/ads/admob_controller.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ void PauseAdsFunctiona::OnEnable() {
   }
 }
 
-void AnalyticScript::Start() { OnCheck_LevelAnalytics(keys::level_num.get() + 1); }
+void AnalyticScript::Start() { OnCheck_LevelAnalytics(SatAdd(keys::level_num.get(), 1)); }
 
 void AnalyticScript::OnCheck_LevelAnalytics(int i) {
   engine::Analytics::LogEvent("Level_" + std::to_string(i) + "_Start", {{"Level ", i}});

@@ -19,6 +19,7 @@
 #include "game/base/level_facts.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/base/verdict.h"
 #include "kit/tween/tween_components.h"
 
@@ -148,7 +149,7 @@ void bullet_follow_action::Update() {
     try {
       ChildAt(gameObject(), 3)->SetActive(true);
       flag = false;
-      Invoke("DoThis" + std::to_string(keys::level_num1.get() + 1), 0.01f);
+      Invoke("DoThis" + std::to_string(SatAdd(keys::level_num1.get(), 1)), 0.01f);
       engine::Log("Dist<<<<<0");
     } catch (const std::exception& e) {
       engine::LogError(e.what());

@@ -8,6 +8,7 @@
 #include "game/base/level_facts.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/base/verdict.h"
 
 namespace game {
@@ -40,7 +41,7 @@ void bullet_follow_camera::LateUpdate() {
 }
 
 void bullet_follow_camera::MyFun() {
-  InvokeRepeating("MyFun" + std::to_string(keys::level_num.get() + 1), 0.001f, 0.02f);
+  InvokeRepeating("MyFun" + std::to_string(SatAdd(keys::level_num.get(), 1)), 0.001f, 0.02f);
 }
 
 void bullet_follow_camera::MyFun1() {

@@ -2,6 +2,7 @@
 // Every saved-progress key the game uses, with its type and the value a reader assumes when the
 // key is absent. Keys formed at run time ("gun_purchase_" + n, ...) are functions.
 #include "engine/platform/prefs.h"
+#include "game/base/saturating.h"
 
 #include <string>
 
@@ -13,6 +14,12 @@ struct IntKey {
   int get() const { return engine::PlayerPrefs::GetInt(name, def); }
   int get(int d) const { return engine::PlayerPrefs::GetInt(name, d); }
   void set(int v) const { engine::PlayerPrefs::SetInt(name, v); }
+  // Read, add, write: a counter or balance stops at the edge of int's range. Returns the new value.
+  int add(int d) const {
+    const int v = SatAdd(get(), d);
+    set(v);
+    return v;
+  }
 };
 
 struct FloatKey {

@@ -8,6 +8,7 @@
 #include "game/ballistics/health.h"
 #include "game/core/game_stat.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/base/show.h"
 #include "game/weapon/gun.h"
 
@@ -179,7 +180,7 @@ engine::Routine GamePlay::ShowComplete() {
   if (level == 50)
     Show(NextBtn, false);
   else if (keys::MissionCheck.get() == level)
-    keys::MissionCheck.set(level + 1);
+    keys::MissionCheck.set(SatAdd(level, 1));
   Show(LevelCompletePanel, true);
   engine::Time::timeScale = 0;
 }

@@ -11,6 +11,7 @@
 #include "game/ads/ad_calls.h"
 #include "game/base/level_facts.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/base/show.h"
 #include "game/core/on_selected_level.h"
 #include "game/weapon/gun.h"
@@ -23,7 +24,7 @@ namespace {
 const LevelFacts& Facts() { return LevelFactsOf(keys::level_num.get()); }
 
 // The level number shown to the player.
-std::string ShownLevel() { return std::to_string(keys::level_num.get() + 1); }
+std::string ShownLevel() { return std::to_string(SatAdd(keys::level_num.get(), 1)); }
 
 // The interstitial of a result: the remote switch decides; without it every second result
 // shows one.
@@ -32,9 +33,7 @@ void RequestInterstitial() {
     ads::ShowInterstitialAd(0);
     return;
   }
-  const int count = keys::InitAd.get() + 1;
-  keys::InitAd.set(count);
-  if (count > 1) {
+  if (keys::InitAd.add(1) > 1) {
     ads::ShowInterstitialAdComp(0);
     keys::InitAd.set(0);
   }
@@ -95,7 +94,7 @@ void GameStat::Update() {
 void GameStat::CompleteFun() {
   if (const std::string& headline = Facts().headline; !headline.empty()) SetText(CompleteText, headline);
   a = 1;
-  if (keys::level_num.get() == keys::level_complete.get()) keys::level_complete.set(keys::level_complete.get() + 1);
+  if (keys::level_num.get() == keys::level_complete.get()) keys::level_complete.add(1);
   Invoke("MyFun", 4);
   Show(GunView, false);
   Show(Scope, false);

@@ -7,6 +7,7 @@
 #include "engine/data/content.h"
 #include "engine/data/scene_file.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/core/game_stat.h"
 
 namespace game {
@@ -33,7 +34,7 @@ void Com_GPScriptable::Describe(engine::TypeBuilder<Com_GPScriptable>& t) {
   t.field("lvlObjects", &Com_GPScriptable::lvlObjects);
 }
 
-std::string OnSelectedLevel::TemplateOf(int level) { return "levels/level_" + std::to_string(level + 1); }
+std::string OnSelectedLevel::TemplateOf(int level) { return "levels/level_" + std::to_string(SatAdd(level, 1)); }
 
 bool OnSelectedLevel::HasTemplate(int level) {
   return level >= 0 && std::filesystem::exists(engine::Content::File(TemplateOf(level)));
@@ -64,7 +65,7 @@ void OnSelectedLevel::Start() {
   // Nothing to play, an empty sky that never ends: back to the level selection, once the mission
   // controller has started (it clears the flag that opens the menu there).
   const int level = keys::level_num1.get();
-  engine::LogError("Level " + std::to_string(level) + " (mission " + std::to_string(level + 1) +
+  engine::LogError("Level " + std::to_string(level) + " (mission " + std::to_string(SatAdd(level, 1)) +
                    ") has no level template yet: back to the level selection");
   if (GameStat* stat = GameStat::_instance.get()) stat->NextButton();
 }

@@ -122,7 +122,7 @@ void pause_game::resume_game() {
 // ---- leaving the mission ----
 
 void pause_game::restart_level() {
-  keys::try_counter.set(keys::try_counter.get() + 1);
+  keys::try_counter.add(1);
   keys::ammo_pack.set(keys::ammo.get());
   DisableText(out_of_ammo);
   engine::Time::timeScale = 1;

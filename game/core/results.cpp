@@ -12,6 +12,7 @@
 #include "game/core/game_stat.h"
 #include "game/base/level_facts.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/base/show.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/level_loading.h"
@@ -33,8 +34,6 @@ void ShowLine(const engine::Ref<engine::Text>& t) {
 void SetInteractable(const engine::Ref<engine::Button>& b, bool on) {
   if (engine::Button* button = b.get()) button->set_interactable(on);
 }
-
-void AddCoins(int amount) { keys::coins.set(keys::coins.get() + amount); }
 
 }  // namespace
 
@@ -58,7 +57,7 @@ void CompleteMissionAnimatedScore::OnEnable() {
   SetText(EnemiesKilledReward, Reward2);
   SetText(HeadshotText, Reward3);
   SetText(TotalText, TotalReward);
-  AddCoins(TotalReward);
+  keys::coins.add(TotalReward);
   ShowLine(MissionRewardText);
 
   Invoke("Animation1", 0.75f);
@@ -89,7 +88,7 @@ void CompleteMissionAnimatedScore::AfterYouDoubleReward() {
   SetInteractable(rewardBtn, false);
   TotalReward = Reward2 + 2 * Reward1 + Reward3;
   SetText(TotalText, TotalReward);
-  AddCoins(Reward1);
+  keys::coins.add(Reward1);
   SetText(MissionRewardText, 2 * Reward1);
   Show(rewardGrantedPopup, true);
   Invoke("HideRewardGranted", 2.5f);
@@ -148,7 +147,7 @@ void FailedMission::OnEnable() {
   SetText(MissionRewardText, Reward1);
   SetText(HeadshotText, Reward3);
   SetText(TotalText, TotalReward);
-  AddCoins(TotalReward);
+  keys::coins.add(TotalReward);
   ShowLine(MissionRewardText);
 }
 
@@ -250,7 +249,7 @@ void level_failed_complete::HandleComplete() {
     Show(rateus_panel, true);
     keys::try_counter.set(0);
   } else {
-    keys::try_counter.set(keys::try_counter.get() + 1);
+    keys::try_counter.add(1);
   }
 
   const int head = Hit_Head::head_shot ? kHeadshotBonus : 0;
@@ -261,7 +260,7 @@ void level_failed_complete::HandleComplete() {
   SetText(bodyshot, kBodyshotBonus);
   keys::Total.set(head + kBodyshotBonus);
   SetText(total, keys::Total.get());
-  keys::coins.set(keys::coins.get() + keys::Total.get());
+  keys::coins.add(keys::Total.get());
 
   StartCoroutine(Complete(), "Complete");
 }
@@ -271,8 +270,8 @@ engine::Routine level_failed_complete::Complete() {
   if (engine::GameObject* view = engine::GameObject::Find("GunView")) view->SetActive(false);
   const int level = keys::level_num.get();
   if (level >= keys::level_complete.get()) {
-    if (keys::level_complete.get() <= kLastAutoUnlock) keys::level_complete.set(level + 1);
-    if (level >= keys::level_complete1.get()) keys::level_complete1.set(level + 1);
+    if (keys::level_complete.get() <= kLastAutoUnlock) keys::level_complete.set(SatAdd(level, 1));
+    if (level >= keys::level_complete1.get()) keys::level_complete1.set(SatAdd(level, 1));
   }
   co_await engine::WaitForSeconds{1};
   if (engine::GameObject* rifle = engine::GameObject::FindWithTag("gun_used")) rifle->SetActive(false);
@@ -287,7 +286,7 @@ void level_failed_complete::HandleFailed() {
   if (engine::Slider* s = slide.get()) s->set_value(0);
   temp = true;
   keys::level_failed_complete.set("null");
-  keys::failed_counter.set(keys::failed_counter.get() + 1);
+  keys::failed_counter.add(1);
   keys::LevelFailed(keys::level_num.get()).set(0);
   StartCoroutine(Failed(), "Failed");
 }

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/utf8.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/effects/mission_texts.h"
 
 namespace game {
@@ -83,14 +84,14 @@ engine::Routine Typewriter::Hiding() {
 // ---- AnimatedText ----
 
 int AnimatedText::StartIndex() const { return keys::level_complete.get(); }
-int AnimatedText::WriteIndex() const { return keys::level_num.get() - 1; }
+int AnimatedText::WriteIndex() const { return SatSub(keys::level_num.get(), 1); }
 
 void AnimatedText::OnCreated() {
   MissionStateMent = PlainBriefings();
-  SetMissionTitle(keys::level_complete.get() + 1);
+  SetMissionTitle(SatAdd(keys::level_complete.get(), 1));
 }
 
-void AnimatedText::OnStarted() { SetMissionTitle(keys::level_complete.get() + 1); }
+void AnimatedText::OnStarted() { SetMissionTitle(SatAdd(keys::level_complete.get(), 1)); }
 
 void AnimatedText::misson_text_set() { SetMissionTitle(keys::level_num.get()); }
 
@@ -102,7 +103,7 @@ void AnimatedText::Describe(engine::TypeBuilder<AnimatedText>& t) {
 // ---- AnimatedText1, AnimatedText2 ----
 
 int AnimatedText1::StartIndex() const { return keys::level_complete.get(); }
-int AnimatedText1::WriteIndex() const { return keys::level_num.get() - 1; }
+int AnimatedText1::WriteIndex() const { return SatSub(keys::level_num.get(), 1); }
 void AnimatedText1::Describe(engine::TypeBuilder<AnimatedText1>& t) { DescribeCommon(t); }
 
 int AnimatedText2::StartIndex() const { return keys::level_num.get(); }

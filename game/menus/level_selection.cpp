@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "game/ads/ad_calls.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/base/show.h"
 #include "game/effects/typewriter.h"
 #include "game/menus/main_menu.h"
@@ -149,7 +150,7 @@ void MyLevelSelection::gameplay() {
   engine::GameObject* des = MissionDes.get();
   Typewriter* briefing = des ? des->GetComponent<Typewriter>() : nullptr;
   if (briefing && !OnSelectedLevel::HasTemplate(briefing->stringIndex)) {
-    engine::LogError("Mission " + std::to_string(briefing->stringIndex + 1) +
+    engine::LogError("Mission " + std::to_string(SatAdd(briefing->stringIndex, 1)) +
                      " is not ready yet: it has no level template");
     Show(NotReady, true);
     return;

@@ -39,9 +39,7 @@ bool Active(const engine::Ref<engine::GameObject>& g) { return Showing(g); }
 
 // Counts an opening of a panel under `key`; every fourth asks for an interstitial.
 void CountOpening(const keys::IntKey& key) {
-  int n = key.get() + 1;
-  key.set(n);
-  if (n >= kFirstInterstitialAt) {
+  if (key.add(1) >= kFirstInterstitialAt) {
     ads::ShowInterstitialAd(0);
     key.set(0);
   }
@@ -329,7 +327,7 @@ void MainMenu::UnlockMainMenuGun() {
 }
 
 void MainMenu::AfterRewardedComplete() {
-  keys::coins.set(keys::coins.get() + kVideoCoins);
+  keys::coins.add(kVideoCoins);
   UpdateCoin();
   Show(getRewrdPopup, true);
   Show(getrewardPanel, false);
@@ -380,7 +378,7 @@ void MainMenu::DoAnimation() {
 }
 
 void MainMenu::RewardPanelClose2() {
-  keys::coins.set(keys::coins.get() + kWelcomeCoins);
+  keys::coins.add(kWelcomeCoins);
   Show(RewardPanel, false);
   Show(CoinAnimation, false);
 }

@@ -21,6 +21,7 @@
 #include "game/base/level_facts.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/base/show.h"
 #include "kit/fps/fps_controller.h"
 
@@ -593,7 +594,7 @@ void Gun::RunCycle(engine::Animation& anim) {
           Clip = ClipSize;
         } else {
           Clip = std::min(AmmoPack, ClipSize);
-          AmmoPack -= Clip;
+          AmmoPack = SatSub(AmmoPack, Clip);
         }
         if (Clip >= 1) {
           anim.CrossFade(IdlePose);

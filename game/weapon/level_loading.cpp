@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 #include "game/weapon/rifle_view.h"
 #include "game/weapon/zoom.h"
 #include "kit/touch/touch_input.h"
@@ -103,7 +104,7 @@ void level_loading::Update() {
   if (kit::TouchInput::GetButtonDown("Fire1")) {
     if (WhiteBullets >= 1 && size_t(WhiteBullets) <= ammo_white.size())
       if (auto& icon = ammo_white[size_t(WhiteBullets - 1)]) icon->SetActive(false);
-    --WhiteBullets;
+    WhiteBullets = SatSub(WhiteBullets, 1);
     ++bullet_count;
   }
 
@@ -134,7 +135,7 @@ void level_loading::Update() {
   }
 
   if (ammos)
-    ammos->text = std::to_string(keys::ammo.get() + 1) + " / " + std::to_string(keys::ammo_pack.get());
+    ammos->text = std::to_string(SatAdd(keys::ammo.get(), 1)) + " / " + std::to_string(keys::ammo_pack.get());
   if (coins) coins->text = "COINS :: " + std::to_string(keys::coins.get());
 }
 

@@ -259,6 +259,16 @@ TEST_F(SoldierTest, LevelFiftyCompletedHidesNext) {
   EXPECT_EQ(keys::MissionCheck.get(), 50);
 }
 
+TEST_F(SoldierTest, CompletingTheUnlockedMissionAtTheEdgeOfIntKeepsIt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  keys::MissionCheck.set(kMax);
+  MakeMission(kMax);
+  play->OnLevelComplete();
+  RunFor(1.1);
+  EXPECT_TRUE(play->LevelCompletePanel->activeSelf());
+  EXPECT_EQ(keys::MissionCheck.get(), kMax);
+}
+
 TEST_F(SoldierTest, FirstMissionMarksItselfPlayable) {
   keys::MissionCheck.set(0);
   MakeMission(1);

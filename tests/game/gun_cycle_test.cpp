@@ -1,6 +1,8 @@
 // The rifle's start-up (magazine size and ammunition) and its bolt and reload cycle.
 #include "gun_fixture.h"
 
+#include <limits>
+
 namespace guntest {
 namespace {
 
@@ -168,21 +170,27 @@ TEST_F(GunCycle, ReloadEmptiesTheRifleAndRefillsIt) {
 }
 
 TEST_F(GunCycle, AFiniteReserveFillsWhatItCan) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
   struct Case {
-    int pack;
+    int pack, clipSize;
     int clip, packAfter;
     int state;  // one frame after the reload was asked for
   } cases[] = {
-      {0, 0, 0, Gun::Ready},  // nothing to load: back to Ready at once
-      {1, 1, 0, Gun::Reloading},
-      {5, 2, 3, Gun::Reloading},
+      {0, 2, 0, 0, Gun::Ready},  // nothing to load: back to Ready at once
+      {1, 2, 1, 0, Gun::Reloading},
+      {5, 2, 2, 3, Gun::Reloading},
+      // A saved magazine size below 0 (a rifle without a size of its own keeps the stored one)
+      // takes nothing out and gives back; the reserve stops at the edge of int.
+      {5, -3, -3, 8, Gun::Reloading},
+      {kMax, kMin, kMin, kMax, Gun::Reloading},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pack);
+    SCOPED_TRACE(std::to_string(c.pack) + " into " + std::to_string(c.clipSize));
     ResetAll();
     PlayerPrefs::OpenInMemory();
     BuildMission();
     gun->InfinityAmmo = false;
+    gun->ClipSize = c.clipSize;
     gun->AmmoPack = c.pack;
     gun->Reload();
     Frames(1);

@@ -1,4 +1,5 @@
 #include "game/base/prefs_keys.h"
+#include "game/base/saturating.h"
 
 #include "engine/core/log.h"
 
@@ -6,7 +7,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +101,55 @@ TEST_F(PrefsKeysTest, ProgressSurvivesRestart) {
   PlayerPrefs::Close();
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// Counters and balances are read, added to and written back; at the edges of int they stay there.
+TEST_F(PrefsKeysTest, AddingStopsAtTheEdgesOfInt) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int stored, d, expected;
+  } cases[] = {
+      {0, 1, 1}, {-3, 500, 497}, {kMax - 1, 1, kMax}, {kMax, 1, kMax}, {kMax, 10000, kMax},
+      {kMin, 1, kMin + 1}, {kMin, -1, kMin}, {kMin + 5, -500, kMin}, {kMax, kMin, -1},
+  };
+  for (const Case& c : cases) {
+    keys::coins.set(c.stored);
+    EXPECT_EQ(keys::coins.add(c.d), c.expected) << c.stored << " + " << c.d;
+    EXPECT_EQ(keys::coins.get(), c.expected) << c.stored << " + " << c.d;
+  }
+  EXPECT_EQ(game::SatSub(kMin, 1), kMin);
+  EXPECT_EQ(game::SatSub(kMax, -1), kMax);
+  EXPECT_EQ(game::SatSub(0, kMin), kMax);
+  EXPECT_EQ(game::SatSub(5, -3), 8);
+}
+
+// The two scenarios that run the game with every saved int at one edge set each key listed in
+// prefs_keys.h to that edge, so a new key is run there too.
+TEST(SavedIntEdges, TheEdgeScenariosSetEveryIntKey) {
+  const fs::path root = fs::path(SNIPER_TEST_FIXTURES).parent_path().parent_path();
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string header = read(root / "game/base/prefs_keys.h");
+  std::vector<std::string> names;
+  const std::string decl = "inline const IntKey ";
+  for (size_t at = header.find(decl); at != std::string::npos; at = header.find(decl, at + 1)) {
+    const size_t open = header.find("{\"", at) + 2, close = header.find('"', open);
+    names.push_back(header.substr(open, close - open));
+  }
+  ASSERT_GT(names.size(), 50u);
+  const std::pair<const char*, const char*> edges[] = {{"saved_int_max.scn", "2147483647"},
+                                                       {"saved_int_min.scn", "-2147483648"}};
+  for (const auto& [file, edge] : edges) {
+    const std::string scenario = read(root / "tests/scenarios" / file);
+    ASSERT_FALSE(scenario.empty()) << file;
+    for (const std::string& name : names)
+      EXPECT_NE(scenario.find("\npref int " + name + " " + edge + "\n"), std::string::npos)
+          << file << " leaves out " << name;
+  }
 }
 
 }  // namespace
