@@ -43,11 +43,6 @@ void SetBoolOn(GameObject* g, const char* param, bool v) {
 // Named lookups of the per-level steps: a missing object ends the step through the log.
 GameObject* Named(const char* name) { return engine::Require(GameObject::Find(name), name); }
 
-GameObject* ChildOf(GameObject* g, size_t i) {
-  if (!g || i >= g->children().size()) throw engine::NullReferenceError("missing child " + std::to_string(i));
-  return g->children()[i];
-}
-
 const LevelFacts& Facts() { return LevelFactsOf(keys::level_num.get()); }
 
 void SetChildrenActive(GameObject* g, bool on) {

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,19 @@ const std::map<std::string, int> kFloors = {
 // Folder -> folder it includes -> one file that does it.
 using Edges = std::map<std::string, std::map<std::string, std::string>>;
 
+// "weapon" for a line `#include "game/weapon/gun.h"`; empty for any other line.
+std::string IncludedFolder(const std::string& line) {
+  std::string t;
+  for (char c : line)
+    if (c != ' ' && c != '\t') t += c;
+  const std::string head = "#include\"game/";
+  if (t.rfind(head, 0) != 0) return {};
+  const size_t slash = t.find('/', head.size());
+  return slash == std::string::npos ? std::string() : t.substr(head.size(), slash - head.size());
+}
+
 Edges IncludeEdges(const fs::path& game) {
   Edges edges;
-  const std::regex include(R"(^\s*#\s*include\s*"game/([a-z_]+)/)");
   for (const auto& e : fs::recursive_directory_iterator(game)) {
     const std::string ext = e.path().extension().string();
     if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
@@ -33,9 +42,10 @@ Edges IncludeEdges(const fs::path& game) {
     const std::string folder = rel.begin()->string();
     std::ifstream in(e.path());
     std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-      if (std::regex_search(line, m, include) && m[1] != folder) edges[folder].emplace(m[1], rel.string());
+    while (std::getline(in, line)) {
+      const std::string to = IncludedFolder(line);
+      if (!to.empty() && to != folder) edges[folder].emplace(to, rel.string());
+    }
   }
   return edges;
 }
