@@ -103,6 +103,8 @@ std::optional<int> RunWindow(const WindowOptions& options, std::ostream& out, st
   engine::Random::InitState(options.seed);
   // The window never waits for a worker: scene files and HTTP answers come when they are ready.
   engine::SetBackgroundWork(engine::BackgroundWork::Streaming);
+  // Links go to the desktop's browser from here on.
+  engine::Application::SetHeadless(false);
 
   int code = 0;
   std::optional<Screenshot> shot;
