@@ -19,6 +19,7 @@
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
 #include "game/core/game_stat.h"
+#include "game/core/on_selected_level.h"
 #include "game/core/tutorial.h"
 #include "game/core/enemy_counter.h"
 #include "game/base/show.h"
@@ -207,6 +208,11 @@ class Pilot {
   }
 
   int Play(int level) {
+    if (!game::OnSelectedLevel::HasTemplate(level)) {
+      Say("level " + std::to_string(level) + " (mission " + std::to_string(level + 1) +
+          ") has no level template yet: there is nothing to play");
+      return 2;
+    }
     if (!Launch() || !OpenLevelSelection()) return 1;
     SayLevelSelection();
     Say("playing level " + std::to_string(level) + " (mission " + std::to_string(level + 1) + ")");

@@ -61,4 +61,14 @@ TEST_F(AutopilotTest, WinsTheCriminalPairAndPressesNext) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("level_complete", 0), 0) << "level 8 was not the unlocked one";
 }
 
+// A level with no template yet is refused at once, before anything is launched.
+TEST_F(AutopilotTest, RefusesALevelWithoutATemplate) {
+  std::ostringstream out;
+  sniper::AutopilotOptions o;
+  o.level = 1;
+  EXPECT_EQ(sniper::RunAutopilot(o, out), 2) << out.str();
+  EXPECT_NE(out.str().find("level 1 (mission 2) has no level template yet"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("launch"), std::string::npos) << out.str();
+}
+
 }  // namespace
