@@ -164,6 +164,7 @@ ModelCache& Models() {
 Vec3 Vec3Of(const nlohmann::json& j, const std::string& where) {
   if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
     throw ContentError(where + ": expected [x, y, z]");
+  if (auto bad = data::NumberOutOfRange(j, data::kMaxCoordinate)) throw ContentError(where + ": " + *bad);
   return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 
