@@ -118,7 +118,7 @@ MaterialRef Material::Load(std::string_view name) {
   }
   std::filesystem::path file = Content::Root() / "materials" / (std::string(name) + ".json");
   MaterialRef m;
-  if (std::filesystem::exists(file)) {
+  if (std::error_code ec; std::filesystem::exists(file, ec)) {
     m = FromJson(data::ReadJsonFile(file), std::string(name), file.string());
   } else if (name == "Default") {
     m = std::make_shared<Material>("Default", "Standard");

@@ -265,7 +265,7 @@ MeshRef Mesh::Load(std::string_view name) {
     std::lock_guard lock(Models().mu);
     if (auto it = Models().byFile.find(key); it != Models().byFile.end()) return it->second;
   }
-  if (!std::filesystem::exists(file))
+  if (std::error_code ec; !std::filesystem::exists(file, ec))
     throw ContentError(key + ": no mesh \"" + std::string(name) + "\" (a primitive or a model file)");
   MeshRef m = LoadModel(file, std::string(name));
   std::lock_guard lock(Models().mu);
