@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <initializer_list>
 #include <map>
 
@@ -57,8 +56,8 @@ class Reader {
   }
 
   float Number(const json& v, const std::string& where, const char* key) const {
-    if (!v.is_number() || !std::isfinite(v.get<double>()))
-      Fail(where, std::string("field \"") + key + "\": expected a number, got " + v.dump());
+    if (!v.is_number()) Fail(where, std::string("field \"") + key + "\": expected a number, got " + v.dump());
+    if (auto bad = data::NumberOutOfRange(v, data::kMaxNumber)) Fail(where, std::string("field \"") + key + "\": " + *bad);
     return v.get<float>();
   }
 
@@ -69,6 +68,7 @@ class Reader {
 
   int Int(const json& v, const std::string& where, const char* key) const {
     if (!v.is_number_integer()) Fail(where, std::string("field \"") + key + "\": expected an integer, got " + v.dump());
+    if (auto bad = data::NumberOutOfRange(v, data::kMaxNumber)) Fail(where, std::string("field \"") + key + "\": " + *bad);
     return v.get<int>();
   }
 

@@ -103,7 +103,7 @@ AudioClipRef AudioClip::Load(std::string_view name) {
     if (auto it = c.added.find(name); it != c.added.end()) return it->second;
     if (auto it = c.loaded.find(file.string()); it != c.loaded.end()) return it->second;
   }
-  if (!std::filesystem::exists(file)) throw ContentError(file.string() + ": no audio clip \"" + std::string(name) + "\"");
+  if (std::error_code ec; !std::filesystem::exists(file, ec)) throw ContentError(file.string() + ": no audio clip \"" + std::string(name) + "\"");
   AudioClipRef clip = LoadWav(file);
   std::lock_guard lock(c.mu);
   return c.loaded.emplace(file.string(), clip).first->second;
@@ -115,7 +115,7 @@ AudioClipRef AudioClip::Find(std::string_view name) {
     if (auto it = Cache().added.find(name); it != Cache().added.end()) return it->second;
   }
   // A missing clip is null; a broken one still throws.
-  if (!std::filesystem::exists(ClipFile(name))) return nullptr;
+  if (std::error_code ec; !std::filesystem::exists(ClipFile(name), ec)) return nullptr;
   return Load(name);
 }
 

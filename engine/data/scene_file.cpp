@@ -1,15 +1,20 @@
 #include "engine/data/scene_file.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <system_error>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/data/content.h"
+#include "engine/platform/json_record.h"
 
 namespace engine {
 
@@ -38,6 +43,14 @@ namespace {
 
 constexpr std::string_view kPrefabScheme = "prefab:";
 
+// A prefab that contains or refers to itself, through any number of others: reported once, where
+// it closes, and passed through the files around it unchanged.
+class PrefabCycle : public ContentError {
+ public:
+  PrefabCycle(const std::string& what, bool located) : ContentError(what), located(located) {}
+  bool located;  // the message names the file and the object where the cycle closes
+};
+
 // Paths in a file: scene scope starts at the scene's roots, prefab scope below the prefab root.
 class FileContext : public LoadContext {
  public:
@@ -54,12 +67,18 @@ class FileContext : public LoadContext {
   [[noreturn]] void Fail(const std::string& at, const std::string& what) const {
     throw ContentError(file_ + ": " + at + ": " + what);
   }
+  [[noreturn]] void FailCycle(const std::string& at, const std::string& cycle) const {
+    throw PrefabCycle(file_ + ": " + at + ": " + cycle, true);
+  }
 
   void ResolveAll() {
     for (Deferred& d : deferred_) {
       Object* found;
       try {
         found = Resolve(d.path);
+      } catch (const PrefabCycle& e) {
+        if (e.located) throw;
+        throw PrefabCycle(file_ + ": " + d.where + ": reference \"" + d.path + "\": " + e.what(), true);
       } catch (const ContentError& e) {
         Fail(d.where, "reference \"" + d.path + "\": " + e.what());
       }
@@ -135,10 +154,46 @@ const json& PrefabDoc(const std::string& contentPath) {
   return it->second;
 }
 
+// The prefabs being built now, outermost first, by instancing or for a reference to their
+// template: reaching one of them again is a cycle.
+std::vector<std::string>& PrefabChain() {
+  static std::vector<std::string> chain;
+  return chain;
+}
+struct InPrefab {
+  explicit InPrefab(std::string key) { PrefabChain().push_back(std::move(key)); }
+  ~InPrefab() { PrefabChain().pop_back(); }
+};
+// "prefab cycle: prefabs/a -> prefabs/b -> prefabs/a" when `key` is being built already.
+std::optional<std::string> CycleThrough(const std::string& key) {
+  auto& chain = PrefabChain();
+  auto it = std::find(chain.begin(), chain.end(), key);
+  if (it == chain.end()) return std::nullopt;
+  std::string cycle = "prefab cycle:";
+  for (; it != chain.end(); ++it) cycle += " " + *it + " ->";
+  return cycle + " " + key;
+}
+
+// The builder recurses once for every level of objects, across the files it builds at once (the
+// prefabs an object instances, the templates its references load), and stops past kMaxNesting.
+// Real content nests under 10 deep.
+constexpr int kMaxNesting = 100;
+int& Nesting() {
+  static int levels = 0;
+  return levels;
+}
+struct Level {
+  Level(const FileContext& ctx, const std::string& at) {
+    if (Nesting() >= kMaxNesting)
+      ctx.Fail(at, fmt::format("objects nest more than {} deep, counting the prefabs they instance", kMaxNesting));
+    ++Nesting();
+  }
+  ~Level() { --Nesting(); }
+};
+
 struct Builder {
   Scene* scene;
   bool isTemplate;
-  int depth = 0;
 
   static std::string Describe(const std::string& path) { return "object \"" + path + "\""; }
 
@@ -148,6 +203,7 @@ struct Builder {
     auto name = obj.find("name");
     if (name == obj.end() || !name->is_string()) ctx.Fail(Describe(parentPath + "/?"), "field \"name\": expected a string");
     std::string path = parentPath.empty() ? name->get<std::string>() : parentPath + "/" + name->get<std::string>();
+    Level level(ctx, Describe(path));
     GameObject* go = World::NewObject(name->get<std::string>(), scene, parent, isTemplate);
     Apply(go, obj, ctx, path, false);
     return go;
@@ -158,18 +214,26 @@ struct Builder {
     std::string at = Describe(parentPath.empty() ? own : parentPath + "/" + own);
     if (!obj["prefab"].is_string()) ctx.Fail(at, "field \"prefab\": expected a content path");
     std::string prefab = obj["prefab"].get<std::string>();
-    if (++depth > 16) ctx.Fail(at, "prefab \"" + prefab + "\" nests too deep (does it contain itself?)");
+    Level level(ctx, at);
+    if (auto cycle = CycleThrough(prefab)) ctx.FailCycle(at, *cycle);
     const json* doc;
     try {
       doc = &PrefabDoc(prefab);
     } catch (const ContentError& e) {
       ctx.Fail(at, std::string("field \"prefab\": ") + e.what());
     }
+    InPrefab building(prefab);
     FileContext pctx(Content::File(prefab).string(), scene);
-    GameObject* root = Build(*doc, pctx, parent, "");
-    pctx.SetPrefabRoot(root);
-    pctx.ResolveAll();
-    --depth;
+    GameObject* root;
+    try {
+      root = Build(*doc, pctx, parent, "");
+      pctx.SetPrefabRoot(root);
+      pctx.ResolveAll();
+    } catch (const PrefabCycle&) {
+      throw;
+    } catch (const ContentError& e) {
+      ctx.Fail(at, e.what());  // the instance, then the fault in the prefab's file
+    }
     std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : root->name();
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     Apply(root, obj, ctx, path, true);
@@ -209,12 +273,12 @@ struct Builder {
           go->set_tag(v.get<std::string>());
         } else if (key == "active") {
           go->SetActive(LoadContext::Bool(v));
-        } else if (key == "position") {
-          go->transform()->set_localPosition(LoadContext::Vector3(v));
-        } else if (key == "rotation") {
-          go->transform()->set_localEulerAngles(LoadContext::Vector3(v));
-        } else if (key == "scale") {
-          go->transform()->set_localScale(LoadContext::Vector3(v));
+        } else if (key == "position" || key == "rotation" || key == "scale") {
+          if (auto bad = NumberOutOfRange(v, kMaxCoordinate)) fail(*bad);
+          Vec3 x = LoadContext::Vector3(v);
+          if (key == "position") go->transform()->set_localPosition(x);
+          else if (key == "rotation") go->transform()->set_localEulerAngles(x);
+          else go->transform()->set_localScale(x);
         } else if (key == "components") {
           if (!v.is_array()) fail("expected a list of components");
           for (const json& c : v) ApplyComponent(go, c, ctx, path, merge);
@@ -224,6 +288,8 @@ struct Builder {
         } else if (!merge) {  // prefab, edits
           fail("only a prefab instance has this field");
         }
+      } catch (const PrefabCycle&) {
+        throw;
       } catch (const ContentError& e) {
         std::string msg = e.what();
         if (msg.starts_with(ctx.file() + ": ")) throw;
@@ -267,6 +333,7 @@ struct Builder {
           std::string where = at + ", field \"" + name + "\"";
           if (!f) ctx.Fail(where, "no such field");
           ctx.where() = where;
+          if (auto bad = NumberOutOfRange(value, kMaxNumber)) ctx.Fail(where, *bad);
           try {
             f->load(comp, value, ctx);
           } catch (const ContentError& e) {
@@ -284,16 +351,44 @@ struct Builder {
 
 }  // namespace
 
-json ReadJsonFile(const std::filesystem::path& file) {
+std::string ReadContentFile(const std::filesystem::path& file) {
+  auto fail = [&](int err) {
+    std::string cause = std::generic_category().message(err);
+    if (!cause.empty()) cause[0] = char(std::tolower(static_cast<unsigned char>(cause[0])));
+    throw ContentError(file.string() + ": cannot be read: " + cause);
+  };
+  std::error_code ec;
+  auto status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) fail(ENOENT);
+  if (ec) fail(ec.value());
+  if (std::filesystem::is_directory(status)) throw ContentError(file.string() + ": is a folder, not a file");
+  if (!std::filesystem::is_regular_file(status)) throw ContentError(file.string() + ": is not a regular file");
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file.string() + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  if (!in) fail(errno ? errno : EIO);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) fail(errno ? errno : EIO);
+  return bytes;
+}
+
+std::optional<std::string> NumberOutOfRange(const json& value, double limit) {
+  if (value.is_number()) {
+    if (std::abs(value.get<double>()) <= limit) return std::nullopt;
+    return fmt::format("{} is out of range (more than {:g} either way)", value.dump(), limit);
+  }
+  if (value.is_array() || value.is_object())
+    for (const json& e : value)
+      if (auto bad = NumberOutOfRange(e, limit)) return bad;
+  return std::nullopt;
+}
+
+json ReadJsonFile(const std::filesystem::path& file) {
+  std::string text = ReadContentFile(file);
   json doc;
   try {
-    doc = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    throw ContentError(file.string() + ": not valid JSON: " + e.what());
+    doc = ParseJson(text);
+  } catch (const JsonError& e) {
+    throw ContentError(file.string() + ": " + e.what());
   }
   if (doc.is_object())
     if (auto it = doc.find(std::string(kGeneratorField)); it != doc.end()) {
@@ -331,14 +426,10 @@ GameObject* LoadPrefab(std::string_view contentPath) {
   auto& cache = Templates();
   if (auto it = cache.find(key); it != cache.end())
     if (GameObject* g = it->second.get()) return g;
-  // Prefabs may refer to other prefabs, never round in a circle.
-  static std::vector<std::string> loading;
-  if (std::find(loading.begin(), loading.end(), key) != loading.end())
-    throw ContentError(Content::File(key).string() + ": the prefab refers to itself through its references");
-  loading.push_back(key);
-  struct Pop {
-    ~Pop() { loading.pop_back(); }
-  } pop;
+  // Prefabs may refer to other prefabs, never round in a circle; the reference that closes one
+  // names its place.
+  if (auto cycle = CycleThrough(key)) throw PrefabCycle(*cycle, false);
+  InPrefab building(key);
   const json& doc = PrefabDoc(key);
   std::string file = Content::File(key).string();
   FileContext ctx(file, World::templates());

@@ -15,6 +15,7 @@
 // the record's default. Reading builds a fresh record, so a failed read changes nothing.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -26,6 +27,10 @@
 #include <vector>
 
 namespace engine {
+
+// Deeper nesting is refused when parsing, so nothing that walks a parsed document recurses
+// without end. The deepest real document (a scene) nests about 20 levels.
+inline constexpr size_t kMaxJsonDepth = 512;
 
 enum class JsonErrorKind { Parse, NotAnObject, MissingField, WrongType };
 
@@ -48,7 +53,6 @@ concept JsonRecordType = requires(JsonRecord<T>& r) { T::Describe(r); };
 
 std::string JsonKindName(const nlohmann::json& j);
 [[noreturn]] void ThrowWrongType(const std::string& path, const char* expected, const nlohmann::json& j);
-nlohmann::json ParseJson(std::string_view text);  // throws JsonError (Parse)
 std::string FieldPath(const std::string& parent, std::string_view name);
 
 template <class T>
@@ -87,6 +91,7 @@ template <class F>
 struct JsonCodec<F> {
   static void Read(const nlohmann::json& j, F& out, const std::string& path) {
     if (!j.is_number()) ThrowWrongType(path, "a number", j);
+    if (!(std::abs(j.get<double>()) <= double(std::numeric_limits<F>::max()))) ThrowWrongType(path, "a number in range", j);
     out = j.get<F>();
   }
 };
@@ -135,6 +140,10 @@ struct JsonCodec<T> {
 };
 
 }  // namespace detail
+
+// Parses a JSON text. JsonError (Parse) gives the line and column of the first fault: a syntax
+// error, a number too large for a double (1e999) or nesting deeper than kMaxJsonDepth.
+nlohmann::json ParseJson(std::string_view text);
 
 template <class T>
 class JsonRecord {
@@ -199,7 +208,7 @@ T FromJson(const J& j) {
 }
 template <detail::JsonRecordType T>
 T FromJson(std::string_view text) {
-  return FromJson<T>(nlohmann::json(detail::ParseJson(text)));
+  return FromJson<T>(ParseJson(text));
 }
 
 }  // namespace engine

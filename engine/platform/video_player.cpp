@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/data/content.h"
+#include "engine/data/scene_file.h"
 #include "engine/platform/json_record.h"
 
 namespace engine {
@@ -27,17 +26,13 @@ struct ClipFile {
 
 VideoClipInfo VideoPlayer::LoadClip(const std::string& name) {
   auto file = Content::File("video/" + name);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file.string() + ": video clip \"" + name + "\" cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
   ClipFile c;
   try {
-    c = FromJson<ClipFile>(ss.str());
+    c = FromJson<ClipFile>(data::ReadJsonFile(file));
   } catch (const JsonError& e) {
     throw ContentError(file.string() + ": " + e.what());
   }
-  if (!(c.duration > 0) || !std::isfinite(c.duration))
+  if (!(c.duration > 0) || c.duration > data::kMaxNumber)
     throw ContentError(file.string() + ": field \"duration\": expected a positive number of seconds");
   return {c.duration, c.poster, c.title};
 }

@@ -30,6 +30,7 @@ MaterialCache& Cache() {
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 Color ColorOf(const nlohmann::json& j, const std::string& where) {
+  if (auto bad = data::NumberOutOfRange(j, data::kMaxNumber)) throw ContentError(where + ": " + *bad);
   try {
     return LoadContext::ColorValue(j);
   } catch (const std::exception& e) {
@@ -85,12 +86,14 @@ MaterialRef Material::FromJson(const nlohmann::json& doc, std::string name, cons
       m->color = ColorOf(v, at);
     } else if (k == "renderQueue") {
       if (!v.is_number_integer()) throw ContentError(at + ": expected a whole number");
+      if (auto bad = data::NumberOutOfRange(v, data::kMaxNumber)) throw ContentError(at + ": " + *bad);
       m->renderQueue = v.get<int>();
       queueSet = true;
     } else if (k == "floats") {
       if (!v.is_object()) throw ContentError(at + ": expected an object of numbers");
       for (auto& [p, f] : v.items()) {
         if (!f.is_number()) throw ContentError(at + ": \"" + p + "\": expected a number");
+        if (auto bad = data::NumberOutOfRange(f, data::kMaxNumber)) throw ContentError(at + ": \"" + p + "\": " + *bad);
         m->floats[p] = f.get<float>();
       }
     } else if (k == "colors") {
@@ -115,7 +118,7 @@ MaterialRef Material::Load(std::string_view name) {
   }
   std::filesystem::path file = Content::Root() / "materials" / (std::string(name) + ".json");
   MaterialRef m;
-  if (std::filesystem::exists(file)) {
+  if (std::error_code ec; std::filesystem::exists(file, ec)) {
     m = FromJson(data::ReadJsonFile(file), std::string(name), file.string());
   } else if (name == "Default") {
     m = std::make_shared<Material>("Default", "Standard");

@@ -164,6 +164,7 @@ ModelCache& Models() {
 Vec3 Vec3Of(const nlohmann::json& j, const std::string& where) {
   if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
     throw ContentError(where + ": expected [x, y, z]");
+  if (auto bad = data::NumberOutOfRange(j, data::kMaxCoordinate)) throw ContentError(where + ": " + *bad);
   return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 
@@ -264,7 +265,7 @@ MeshRef Mesh::Load(std::string_view name) {
     std::lock_guard lock(Models().mu);
     if (auto it = Models().byFile.find(key); it != Models().byFile.end()) return it->second;
   }
-  if (!std::filesystem::exists(file))
+  if (std::error_code ec; !std::filesystem::exists(file, ec))
     throw ContentError(key + ": no mesh \"" + std::string(name) + "\" (a primitive or a model file)");
   MeshRef m = LoadModel(file, std::string(name));
   std::lock_guard lock(Models().mu);

@@ -232,7 +232,7 @@ TEST_F(AnimatorTest, BadControllerFilesNameTheFileAndTheField) {
     const char* file;
     const char* mentions;
   } cases[] = {
-      {"invalid.json", "not valid JSON"},
+      {"invalid.json", "JSON parse error at line 2"},
       {"unknown_state.json", "transitions[0] (Idle -> Wlak): field \"to\": no state named \"Wlak\""},
       {"unknown_parameter.json", "conditions[0]: field \"parameter\": no parameter named \"walk\""},
       {"trigger_compared.json", "a trigger condition takes no comparison"},

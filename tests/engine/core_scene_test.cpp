@@ -303,7 +303,7 @@ TEST_F(SceneTest, PrefabReferencesNameTheTemplateItself) {
     engine::data::LoadPrefab("prefabs/loop");
     ADD_FAILURE() << "no ContentError";
   } catch (const engine::ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("refers to itself"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("prefab cycle: prefabs/loop -> prefabs/loop"), std::string::npos) << e.what();
   }
 }
 
@@ -333,7 +333,7 @@ TEST_F(SceneTest, SceneFileErrorsNameTheFileTheObjectAndTheField) {
       {"bad/bad_instance.json", {"bad_instance.json", "\"T1\"", "\"count\""}},
       {"bad/missing_prefab.json", {"missing_prefab.json", "\"Root/Ghost\"", "\"prefab\"", "nothing"}},
       {"bad/prefab_reference.json", {"prefab_reference.json", "\"Root\"", "\"other\"", "nothing.json"}},
-      {"bad/invalid.json", {"invalid.json", "not valid JSON"}},
+      {"bad/invalid.json", {"invalid.json", "JSON parse error at line 2"}},
       {"bad/nested_generator.json", {"nested_generator.json", "\"Root\"", "\"generator\"", "unknown field"}},
       {"bad/generator_not_string.json", {"generator_not_string.json", "\"generator\""}},
       {"bad/missing.json", {"missing.json", "cannot be read"}},

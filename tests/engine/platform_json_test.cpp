@@ -71,6 +71,7 @@ TEST(PlatformJsonTest, ErrorsNameTheFieldAndWhatWasExpected) {
       {R"({"enabled": 1})", JsonErrorKind::WrongType, "enabled", "expected a boolean"},
       {R"({"enabled": true, "count": 1.5})", JsonErrorKind::WrongType, "count", "expected an integer"},
       {R"({"enabled": true, "count": 3000000000})", JsonErrorKind::WrongType, "count", "in range"},
+      {R"({"enabled": true, "ratio": 1e300})", JsonErrorKind::WrongType, "ratio", "expected a number in range"},
       {R"({"enabled": true, "name": null})", JsonErrorKind::WrongType, "name", "expected a string, got null"},
       {R"({"enabled": true, "units": {"id": "a"}})", JsonErrorKind::WrongType, "units", "expected an array"},
       {R"({"enabled": true, "units": [{"id": "a"}, 5]})", JsonErrorKind::WrongType, "units[1]", "expected an object"},
@@ -92,7 +93,7 @@ TEST(PlatformJsonTest, ErrorsNameTheFieldAndWhatWasExpected) {
 
 TEST(PlatformJsonTest, ParseErrorsCarryTheirPosition) {
   struct Case {
-    const char* text;
+    std::string text;
     size_t line, column;
   };
   const Case cases[] = {
@@ -100,6 +101,8 @@ TEST(PlatformJsonTest, ParseErrorsCarryTheirPosition) {
       {"{\n  \"enabled\": true,\n  }", 3, 3},
       {"", 1, 1},
       {"<html>502 Bad Gateway</html>", 1, 1},
+      {"{\"enabled\": true,\n \"limit\": -1e999}", 2, 11},  // a number too large for a double
+      {"{\"units\": " + std::string(600, '[') + std::string(600, ']') + "}", 1, 522},  // the bracket past 512 deep
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -220,7 +220,7 @@ TEST_F(PlatformServicesTest, BadClipsAreClearErrorsAndChangeNothing) {
     const char* inMessage;
   };
   const Case cases[] = {
-      {"missing", "missing.json: video clip \"missing\" cannot be read"},
+      {"missing", "missing.json: cannot be read: no such file"},
       {"bad_type", "bad_type.json: field \"duration\": expected a number, got a string"},
       {"zero", "zero.json: field \"duration\": expected a positive number"},
       {"no_duration", "no_duration.json: missing field \"duration\""},
