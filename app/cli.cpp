@@ -55,7 +55,8 @@ int RunMain(int argc, char** argv) {
   app.add_flag("--headless", headless, "Run without a window, stepping 1/60 s frames as fast as possible");
   app.add_option("--scenario", scenario, "Run a scenario file and exit with its result (0 passed, 1 failed, 2 bad file)")
       ->check(CLI::ExistingFile);
-  app.add_option("--save-dir", saveDir, "Folder of the saved progress (default: $SNIPER_SAVE_DIR or the XDG data folder)");
+  auto* saveDirOption =
+      app.add_option("--save-dir", saveDir, "Folder of the saved progress (default: $SNIPER_SAVE_DIR or the XDG data folder)");
   app.add_option("--seed", seed, "Seed of the game's random draws")->capture_default_str();
   app.add_option("--autoplay", autoplay, "Play a mission (its level number) as a player would, printing the game's log")
       ->check(CLI::Range(0, 36));
@@ -74,6 +75,10 @@ int RunMain(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  }
+  if (*saveDirOption && saveDir.empty()) {
+    std::cerr << "sniper: --save-dir: \"\" names no folder, so progress would not be saved; give a folder or leave the option out\n";
+    return 2;
   }
   std::optional<ScreenshotRequest> shot;
   if (!(after >= 0)) {

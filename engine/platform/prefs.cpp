@@ -5,12 +5,15 @@
 
 #include "engine/core/log.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -45,7 +48,9 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr double kFlushDelay = 1.0;
-constexpr int kBusyTimeoutMs = 2000;
+// How long opening and closing wait for another program's lock. Calls made during frames never
+// wait: a locked write is retried on a later frame.
+constexpr int kWaitMs = 2000;
 
 bool SameValue(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
@@ -122,6 +127,21 @@ std::string ErrorText(sqlite3* db, int rc) {
   return text;
 }
 
+bool Present(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Why `file` in `dir` cannot be written, in the system's words where it has them (SQLite's own
+// report may name a later, unrelated failure such as its read-only retry of a missing file).
+std::string WriteProblem(const fs::path& dir, const fs::path& file, const std::string& sqliteWhy) {
+  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return fmt::format("cannot write in {}: {}", dir.string(), std::strerror(errno));
+  if (Present(file) && faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+    return fmt::format("cannot write {}: {}", file.string(), std::strerror(errno));
+  return sqliteWhy;
+}
+
 // An open database with the statements a flush needs.
 struct Conn {
   sqlite3* db = nullptr;
@@ -133,6 +153,9 @@ struct Conn {
   Conn(const Conn&) = delete;
   Conn& operator=(const Conn&) = delete;
   ~Conn() { Close(true); }
+
+  // Whether a locked database is waited for (up to kWaitMs) or reported busy at once.
+  void Wait(bool wait) { sqlite3_busy_timeout(db, wait ? kWaitMs : 0); }
 
   // Without a checkpoint the file and its WAL are left exactly as they are.
   void Close(bool checkpoint) {
@@ -150,12 +173,13 @@ struct Store {
   ValueMap values;
   std::unordered_set<std::string> dirty;
 
-  // Set while the store is backed by a file, including while that file is lost and being retried.
+  // Set while the store is backed by a file, including while that file cannot be written and
+  // writes are retried.
   fs::path dir;
   fs::path file;
   std::unique_ptr<Conn> conn;
 
-  bool failing = false;  // a flush error has been logged and not yet resolved
+  bool failing = false;  // a write problem has been logged and not yet resolved
   double clock = 0;      // real seconds seen by Tick
   double dirtySince = 0;
 
@@ -179,9 +203,74 @@ int QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>* out) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Checks the file is an intact store of ours; loads its rows into `load` when given. `fresh` is
-// set when the file holds no tables yet.
-Outcome Validate(sqlite3* db, ValueMap* load, bool* fresh, std::string* why) {
+std::string ColumnText(sqlite3_stmt* st, int col) {
+  const unsigned char* t = sqlite3_column_text(st, col);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, col)))
+           : std::string();
+}
+
+// A column's value in words, for a log line.
+std::string Describe(sqlite3_stmt* st, int col) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+      return fmt::format("the integer {}", sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT:
+      return fmt::format("the number {}", sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+      std::string t = ColumnText(st, col);
+      if (t.size() > 40) t = t.substr(0, 40) + "...";
+      return fmt::format("the text \"{}\"", t);
+    }
+    case SQLITE_BLOB:
+      return fmt::format("a {}-byte blob", sqlite3_column_bytes(st, col));
+    default:
+      return "NULL";
+  }
+}
+
+// A row whose value cannot be read: the key reads as absent. `raw` is the key column as stored,
+// to find the row again.
+struct BadRow {
+  std::string key;
+  std::string why;
+  std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)> raw{nullptr, sqlite3_value_free};
+};
+
+// The value of a row of `SELECT key, kind, value`, or why it has none.
+std::variant<Value, std::string> ReadRow(sqlite3_stmt* r) {
+  if (sqlite3_column_type(r, 0) != SQLITE_TEXT) return fmt::format("has {} as its key", Describe(r, 0));
+  const int type = sqlite3_column_type(r, 2);
+  const sqlite3_int64 kind = sqlite3_column_type(r, 1) == SQLITE_INTEGER ? sqlite3_column_int64(r, 1) : -1;
+  switch (kind) {
+    case kInt:
+      if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 i = sqlite3_column_int64(r, 2);
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+          return fmt::format("holds {}, outside the 32-bit integer range", i);
+        return Value(static_cast<std::int32_t>(i));
+      }
+      return fmt::format("holds {} where an integer belongs", Describe(r, 2));
+    case kFloat:
+      if (type == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
+      if (type == SQLITE_FLOAT) {
+        const double d = sqlite3_column_double(r, 2);
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+          return fmt::format("holds {}, outside the float range", d);
+        return Value(static_cast<float>(d));
+      }
+      return fmt::format("holds {} where a float belongs", Describe(r, 2));
+    case kString:
+      if (type == SQLITE_TEXT) return Value(ColumnText(r, 2));
+      return fmt::format("holds {} where a string belongs", Describe(r, 2));
+    default:
+      return fmt::format("has {} as its type code", Describe(r, 1));
+  }
+}
+
+// Checks the file is a store of ours that SQLite can read; loads its rows into `load` when given,
+// listing in `bad` the rows whose value cannot be read. `fresh` is set when the file holds no
+// tables yet.
+Outcome Validate(sqlite3* db, ValueMap* load, std::vector<BadRow>* bad, bool* fresh, std::string* why) {
   auto fail = [&](int rc) {
     *why = ErrorText(db, rc);
     return IsEnvironmentError(rc) ? Outcome::Unavailable : Outcome::Corrupt;
@@ -204,20 +293,17 @@ Outcome Validate(sqlite3* db, ValueMap* load, bool* fresh, std::string* why) {
   int rc;
   while ((rc = sqlite3_step(master.get())) == SQLITE_ROW) {
     ++objects;
-    auto text = [&](int col) {
-      const unsigned char* t = sqlite3_column_text(master.get(), col);
-      return std::string(t ? reinterpret_cast<const char*>(t) : "");
-    };
-    ours = text(0) == "table" && text(1) == "prefs" && text(2) == kSchema;
+    // Other objects beside the table do not stop it being read.
+    if (ColumnText(master.get(), 0) == "table" && ColumnText(master.get(), 1) == "prefs")
+      ours = ColumnText(master.get(), 2) == kSchema;
   }
   if (rc != SQLITE_DONE) return fail(rc);
-  const bool idOurs = !appId.empty() && appId.front() == std::to_string(kApplicationId);
-  const bool idUnset = !appId.empty() && appId.front() == "0";
-  if (objects == 0 && (idOurs || idUnset)) {
+  if (objects == 0 && !appId.empty() &&
+      (appId.front() == std::to_string(kApplicationId) || appId.front() == "0")) {
     *fresh = true;
     return Outcome::Ok;
   }
-  if (!idOurs || objects != 1 || !ours) {
+  if (!ours) {
     *why = "not a saved-progress database (unexpected schema)";
     return Outcome::Corrupt;
   }
@@ -228,41 +314,24 @@ Outcome Validate(sqlite3* db, ValueMap* load, bool* fresh, std::string* why) {
   if (rc = rows.Prepare(db, "SELECT key, kind, value FROM prefs"); rc != SQLITE_OK) return fail(rc);
   sqlite3_stmt* r = rows.get();
   while ((rc = sqlite3_step(r)) == SQLITE_ROW) {
-    if (sqlite3_column_type(r, 0) != SQLITE_TEXT || sqlite3_column_type(r, 1) != SQLITE_INTEGER) {
-      *why = "a row has a key or kind of the wrong type";
-      return Outcome::Corrupt;
+    std::variant<Value, std::string> v = ReadRow(r);
+    if (Value* value = std::get_if<Value>(&v)) {
+      (*load)[ColumnText(r, 0)] = std::move(*value);
+    } else {
+      BadRow b{ColumnText(r, 0), std::move(std::get<std::string>(v))};
+      b.raw.reset(sqlite3_value_dup(sqlite3_column_value(r, 0)));
+      if (!b.raw) throw std::bad_alloc();
+      bad->push_back(std::move(b));
     }
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(r, 0)),
-                    static_cast<size_t>(sqlite3_column_bytes(r, 0)));
-    const sqlite3_int64 kind = sqlite3_column_int64(r, 1);
-    const int type = sqlite3_column_type(r, 2);
-    std::optional<Value> v;
-    if (kind == kInt && type == SQLITE_INTEGER) {
-      sqlite3_int64 i = sqlite3_column_int64(r, 2);
-      if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())
-        v = static_cast<std::int32_t>(i);
-    } else if (kind == kFloat && type == SQLITE_NULL) {
-      v = std::numeric_limits<float>::quiet_NaN();
-    } else if (kind == kFloat && type == SQLITE_FLOAT) {
-      double d = sqlite3_column_double(r, 2);
-      if (!std::isfinite(d) || std::fabs(d) <= std::numeric_limits<float>::max())
-        v = static_cast<float>(d);
-    } else if (kind == kString && type == SQLITE_TEXT) {
-      v = std::string(reinterpret_cast<const char*>(sqlite3_column_text(r, 2)),
-                      static_cast<size_t>(sqlite3_column_bytes(r, 2)));
-    }
-    if (!v) {
-      *why = fmt::format("row \"{}\" holds a value of the wrong type", key);
-      return Outcome::Corrupt;
-    }
-    (*load)[std::move(key)] = std::move(*v);
   }
   if (rc != SQLITE_DONE) return fail(rc);
   return Outcome::Ok;
 }
 
-// Opens `file`, checks it and readies it for writes.
-Outcome Connect(const fs::path& file, ValueMap* load, std::unique_ptr<Conn>* out, std::string* why) {
+// Opens `file` for writing, checks it and readies it. With `wait`, a lock held by another
+// program is waited for.
+Outcome Connect(const fs::path& file, ValueMap* load, std::vector<BadRow>* bad, std::unique_ptr<Conn>* out,
+                std::string* why, bool wait) {
   auto c = std::make_unique<Conn>();
   int rc = sqlite3_open_v2(file.c_str(), &c->db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
@@ -273,10 +342,15 @@ Outcome Connect(const fs::path& file, ValueMap* load, std::unique_ptr<Conn>* out
   };
   if (rc != SQLITE_OK) return bail(rc, Outcome::Unavailable);
   sqlite3* db = c->db;
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  c->Wait(wait);
+  // SQLite falls back to reading a file it may not write.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    *why = "the file is read-only";
+    return bail(SQLITE_READONLY, Outcome::Unavailable);
+  }
 
   bool fresh = false;
-  if (Outcome o = Validate(db, load, &fresh, why); o != Outcome::Ok) return bail(rc, o);
+  if (Outcome o = Validate(db, load, bad, &fresh, why); o != Outcome::Ok) return bail(rc, o);
 
   std::vector<std::string> mode;
   if (rc = QueryTexts(db, "PRAGMA journal_mode = WAL", &mode); rc != SQLITE_OK)
@@ -312,6 +386,49 @@ Outcome Connect(const fs::path& file, ValueMap* load, std::unique_ptr<Conn>* out
   return Outcome::Ok;
 }
 
+// `file:` URI of a path, for opening with URI parameters.
+std::string FileUri(const fs::path& file, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char ch : file.string()) {
+    if (std::isalnum(ch) || std::strchr("/-._~", ch)) uri += static_cast<char>(ch);
+    else uri += fmt::format("%{:02X}", ch);
+  }
+  return uri + "?" + query;
+}
+
+// Reads `file` without writing anything to it or beside it. A WAL-mode file needs companions
+// that a read-only folder cannot hold; while it has no WAL with changes in it, the file alone
+// holds every value and is read as immutable.
+Outcome LoadReadOnly(const fs::path& file, ValueMap* load, std::vector<BadRow>* bad, std::string* why) {
+  auto attempt = [&](const std::string& name, int flags) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    Outcome o = Outcome::Unavailable;
+    why->clear();
+    if (rc != SQLITE_OK) {
+      *why = ErrorText(db, rc);
+    } else {
+      sqlite3_busy_timeout(db, kWaitMs);
+      ValueMap values;
+      std::vector<BadRow> rows;
+      bool fresh = false;
+      o = Validate(db, &values, &rows, &fresh, why);
+      if (o == Outcome::Ok) {
+        *load = std::move(values);
+        *bad = std::move(rows);
+      }
+    }
+    sqlite3_close_v2(db);
+    return o;
+  };
+  Outcome o = attempt(file.string(), 0);
+  if (o != Outcome::Unavailable) return o;
+  std::error_code ec;
+  const auto walSize = fs::file_size(file.string() + "-wal", ec);
+  if (!ec && walSize > 0) return o;
+  return attempt(FileUri(file, "immutable=1"), SQLITE_OPEN_URI);
+}
+
 std::string UtcStamp() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -321,22 +438,22 @@ std::string UtcStamp() {
   return buf;
 }
 
-bool Present(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// `<file><tag><stamp>`, numbered when that name or one of its companions is taken.
+fs::path UnusedName(const fs::path& file, const char* tag) {
+  const std::string base = file.string() + tag + UtcStamp();
+  for (int n = 1;; ++n) {
+    fs::path p = n == 1 ? base : fmt::format("{}-{}", base, n);
+    bool taken = Present(p);
+    for (const char* c : kCompanions) taken = taken || Present(p.string() + c);
+    if (!taken) return p;
+  }
 }
 
 // Renames `file` and its -wal/-shm/-journal companions to an unused `<file>.corrupt-<stamp>`.
 std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
-  static const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
-  const std::string base = file.string() + ".corrupt-" + UtcStamp();
-  fs::path aside;
-  for (int n = 1;; ++n) {
-    aside = n == 1 ? base : fmt::format("{}-{}", base, n);
-    bool taken = Present(aside);
-    for (const char* c : kCompanions) taken = taken || Present(aside.string() + c);
-    if (!taken) break;
-  }
+  const fs::path aside = UnusedName(file, ".corrupt-");
   std::error_code ec;
   fs::rename(file, aside, ec);
   if (ec) {
@@ -360,8 +477,110 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* why) {
   return aside;
 }
 
-// Backs the store with `dir/prefs.sqlite3`. Loads its rows when `load`; logs failures when `report`.
-bool Attach(Store& s, const fs::path& dir, bool load, bool report) {
+// Copies the open database, as it is, to an unused `<file>.bad-rows-<stamp>`.
+std::optional<fs::path> KeepCopy(sqlite3* db, const fs::path& file, std::string* why) {
+  const fs::path copy = UnusedName(file, ".bad-rows-");
+  sqlite3* dst = nullptr;
+  int rc = sqlite3_open_v2(copy.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+                           nullptr);
+  if (rc == SQLITE_OK) {
+    if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", db, "main")) {
+      rc = sqlite3_backup_step(b, -1);
+      const int finish = sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? finish : rc;
+    } else {
+      rc = sqlite3_errcode(dst);
+    }
+  }
+  if (rc != SQLITE_OK) *why = ErrorText(dst, rc);
+  if (sqlite3_close_v2(dst) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
+  if (rc != SQLITE_OK) {
+    std::error_code ec;
+    fs::remove(copy, ec);
+    return std::nullopt;
+  }
+  return copy;
+}
+
+// Deletes the bad rows in one transaction.
+int DeleteRows(Conn& c, const std::vector<BadRow>& bad, std::string* why) {
+  Stmt del;
+  int rc = del.Prepare(c.db, "DELETE FROM prefs WHERE key = ?1");
+  if (rc == SQLITE_OK) rc = c.begin.Run();
+  if (rc == SQLITE_OK) {
+    for (const BadRow& b : bad) {
+      sqlite3_bind_value(del.get(), 1, b.raw.get());
+      if ((rc = del.Run()) != SQLITE_OK) break;
+    }
+    if (rc == SQLITE_OK) rc = c.commit.Run();
+  }
+  if (rc != SQLITE_OK) {
+    *why = ErrorText(c.db, rc);
+    if (!sqlite3_get_autocommit(c.db)) c.rollback.Run();
+  }
+  return rc;
+}
+
+void ReportBadRows(const fs::path& file, const std::vector<BadRow>& bad) {
+  for (const BadRow& b : bad)
+    LogWarning(fmt::format("saved store {}: key \"{}\" {}; it reads as unset", file.string(), b.key, b.why));
+}
+
+// Keeps a copy of the file with its bad rows, then removes them from it so that the next start
+// does not find them again.
+void SetAsideBadRows(Conn& c, const fs::path& file, const std::vector<BadRow>& bad) {
+  ReportBadRows(file, bad);
+  std::string why;
+  std::optional<fs::path> copy = KeepCopy(c.db, file, &why);
+  if (!copy) {
+    LogError(fmt::format("saved store {}: cannot keep a copy of the file as it was ({}); its unreadable "
+                         "row(s) are left in it",
+                         file.string(), why));
+    return;
+  }
+  if (DeleteRows(c, bad, &why) != SQLITE_OK) {
+    LogWarning(fmt::format("saved store {}: kept a copy of the file as it was at {}; cannot remove its "
+                           "unreadable row(s) ({})",
+                           file.string(), copy->string(), why));
+    return;
+  }
+  LogWarning(fmt::format("saved store {}: kept a copy of the file as it was at {} and removed its {} "
+                         "unreadable row(s)",
+                         file.string(), copy->string(), bad.size()));
+}
+
+// The file cannot be written: loads what it holds and keeps every change in memory; each later
+// flush tries to open it for writing again. A file that cannot be read either is not written
+// later, so that a run that showed none of its values cannot overwrite them.
+void AttachReadOnly(Store& s, const fs::path& dir, const fs::path& file, const std::string& writeWhy) {
+  const std::string cause = WriteProblem(dir, file, writeWhy);
+  ValueMap loaded;
+  std::vector<BadRow> bad;
+  if (Present(file)) {
+    std::string why;
+    if (LoadReadOnly(file, &loaded, &bad, &why) != Outcome::Ok) {
+      LogError(fmt::format("saved store: cannot read {} ({}) nor write it ({}); progress is kept in memory only",
+                           file.string(), why, cause));
+      return;
+    }
+  }
+  LogError(fmt::format("saved store: progress cannot be saved to {} ({}); {}changes are kept in memory only",
+                       file.string(), cause,
+                       loaded.empty() ? "" : fmt::format("loaded its {} saved value(s), ", loaded.size())));
+  if (!bad.empty()) {
+    ReportBadRows(file, bad);
+    LogWarning(fmt::format("saved store {}: its unreadable row(s) stay in it while it cannot be written",
+                           file.string()));
+  }
+  s.values = std::move(loaded);
+  s.dir = dir;
+  s.file = file;
+  s.failing = true;
+}
+
+// Backs the store with `dir/prefs.sqlite3`. With `load`, loads its rows, and a file that cannot be
+// written is still read. Logs failures when `report`; waits for another program's lock when `wait`.
+bool Attach(Store& s, const fs::path& dir, bool load, bool report, bool wait) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!ec && !fs::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
@@ -373,9 +592,10 @@ bool Attach(Store& s, const fs::path& dir, bool load, bool report) {
   }
   const fs::path file = dir / kFileName;
   ValueMap loaded;
+  std::vector<BadRow> bad;
   std::string why;
   std::unique_ptr<Conn> conn;
-  Outcome o = Connect(file, load ? &loaded : nullptr, &conn, &why);
+  Outcome o = Connect(file, load ? &loaded : nullptr, &bad, &conn, &why, wait);
   if (o == Outcome::Corrupt) {
     std::string moveWhy;
     std::optional<fs::path> aside = MoveAside(file, &moveWhy);
@@ -389,8 +609,13 @@ bool Attach(Store& s, const fs::path& dir, bool load, bool report) {
     LogWarning(fmt::format("saved store {} is unreadable ({}); moved it to {} and starting fresh",
                            file.string(), why, aside->string()));
     loaded.clear();
+    bad.clear();
     why.clear();
-    o = Connect(file, load ? &loaded : nullptr, &conn, &why);
+    o = Connect(file, load ? &loaded : nullptr, &bad, &conn, &why, wait);
+  }
+  if (o == Outcome::Unavailable && load) {
+    AttachReadOnly(s, dir, file, why);
+    return false;
   }
   if (o != Outcome::Ok) {
     if (report)
@@ -398,6 +623,8 @@ bool Attach(Store& s, const fs::path& dir, bool load, bool report) {
                            file.string(), why));
     return false;
   }
+  if (!bad.empty()) SetAsideBadRows(*conn, file, bad);
+  conn->Wait(false);
   s.conn = std::move(conn);
   s.dir = dir;
   s.file = file;
@@ -456,7 +683,9 @@ void MarkAllDirty(Store& s) {
   for (const auto& [key, v] : s.values) s.dirty.insert(key);
 }
 
-bool Flush(Store& s) {
+// Writes the dirty keys. Without `wait` nothing here waits for another program's lock: a locked
+// file fails at once and the keys stay dirty for a later try.
+bool Flush(Store& s, bool wait) {
   if (s.dirty.empty()) return true;
   if (s.dir.empty()) {
     s.dirty.clear();
@@ -474,17 +703,20 @@ bool Flush(Store& s) {
       }
   }
   if (!s.conn) {
-    if (!Attach(s, s.dir, false, !s.failing)) {
+    if (!Attach(s, s.dir, false, !s.failing, wait)) {
       s.failing = true;
       return false;
     }
     MarkAllDirty(s);
   }
   std::string why;
-  if (WriteDirty(s, &why) != SQLITE_OK) {
+  if (wait) s.conn->Wait(true);
+  const int rc = WriteDirty(s, &why);
+  if (wait) s.conn->Wait(false);
+  if (rc != SQLITE_OK) {
     if (!s.failing)
       LogError(fmt::format("saved store: cannot write {} changed value(s) to {}: {}; keeping them and "
-                           "retrying at the next save",
+                           "retrying",
                            s.dirty.size(), s.file.string(), why));
     s.failing = true;
     return false;
@@ -495,8 +727,9 @@ bool Flush(Store& s) {
   return true;
 }
 
+// Closing may wait for another program's lock: no frame is drawn any more.
 void Reset(Store& s) {
-  if (!Flush(s))
+  if (!Flush(s, true))
     LogError(fmt::format("saved store: closing with {} value(s) not written to {}", s.dirty.size(),
                          s.file.string()));
   s.conn.reset();
@@ -510,7 +743,10 @@ void Reset(Store& s) {
 // At exit, without a Close: write what can be written to the open file, silently.
 Store::~Store() {
   std::string why;
-  if (conn && !dirty.empty() && !FileReplaced(*this)) WriteDirty(*this, &why);
+  if (conn && !dirty.empty() && !FileReplaced(*this)) {
+    conn->Wait(true);
+    WriteDirty(*this, &why);
+  }
 }
 
 void Put(const std::string& key, Value v) {
@@ -584,7 +820,7 @@ bool PlayerPrefs::HasKey(const std::string& key) {
   return Guard(false, [&] { return S().values.count(key) != 0; });
 }
 
-void PlayerPrefs::Save() { Guard([] { Flush(S()); }); }
+void PlayerPrefs::Save() { Guard([] { Flush(S(), false); }); }
 void PlayerPrefs::OnPause() { Save(); }
 
 void PlayerPrefs::Tick(double realSeconds) {
@@ -593,7 +829,7 @@ void PlayerPrefs::Tick(double realSeconds) {
     if (!(realSeconds > 0) || !std::isfinite(realSeconds)) return;
     s.clock += realSeconds;
     if (s.dirty.empty() || s.clock - s.dirtySince <= kFlushDelay) return;
-    if (!Flush(s)) s.dirtySince = s.clock;  // retry a second later
+    if (!Flush(s, false)) s.dirtySince = s.clock;  // retry a second later
   });
 }
 
@@ -601,7 +837,7 @@ void PlayerPrefs::OpenDirectory(const std::filesystem::path& dir) {
   Guard([&] {
     Store& s = S();
     Reset(s);
-    Attach(s, dir, true, true);
+    Attach(s, dir, true, true, true);
   });
 }
 

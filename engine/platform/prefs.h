@@ -4,8 +4,14 @@
 // The in-memory map is the source of truth: a write is visible to every later read at once. Dirty
 // keys go to `<dir>/prefs.sqlite3` (SQLite, WAL, synchronous=FULL) in one transaction on Save(),
 // OnPause(), Close() and from Tick() once a write has waited more than a second of real time.
-// A corrupt file is moved aside and the store starts fresh; a directory that cannot be used leaves
-// the store running in memory. Nothing here throws.
+// Only opening and closing wait for a lock another program holds; during frames a locked file is
+// retried a second later, so no frame stalls and nothing read by the game depends on the lock.
+//
+// A file SQLite cannot read is moved aside and the store starts fresh. A row whose value cannot be
+// read is logged and reads as unset; the file is copied as it was to `prefs.sqlite3.bad-rows-*`
+// and the row removed. A file that cannot be written is still loaded; changes are kept in memory
+// and written once it can be. A directory that cannot be used leaves the store in memory.
+// Nothing here throws.
 #include <filesystem>
 #include <string>
 
@@ -25,7 +31,8 @@ class PlayerPrefs {
 
   static bool HasKey(const std::string& key);
 
-  // Writes every dirty key now. A failed write is logged once and retried at the next flush.
+  // Writes every dirty key now, without waiting for a lock. A failed write is logged once and
+  // retried at the next flush or a second later.
   static void Save();
   // The app is being paused: flush.
   static void OnPause();
@@ -36,12 +43,12 @@ class PlayerPrefs {
   static void OpenDirectory(const std::filesystem::path& dir);
   // Closes the current store and starts an empty one that is never written to disk.
   static void OpenInMemory();
-  // Flushes and closes; afterwards the store is empty and in memory.
+  // Flushes, waiting up to 2 s for a lock, and closes; afterwards the store is empty and in memory.
   static void Close();
 
   // $SNIPER_SAVE_DIR, else $XDG_DATA_HOME/sniper, else $HOME/.local/share/sniper.
   static std::filesystem::path DefaultDirectory();
-  // The database file, or empty when the store is in memory.
+  // The database file, or empty when the store is in memory (also set while it cannot be written).
   static std::filesystem::path FilePath();
 };
 

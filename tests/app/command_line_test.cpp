@@ -1,5 +1,5 @@
-// Bad screenshot options end the run before anything is played, with exit code 2 and a reason
-// that names the option and what is wrong.
+// Bad screenshot and save-folder options end the run before anything is played, with exit code 2
+// and a reason that names the option and what is wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +40,14 @@ TEST(CommandLine, BadScreenshotOptionsAreNamed) {
     EXPECT_EQ(RunSniper(c.args, &err), 2) << c.says;
     EXPECT_NE(err.find(c.says), std::string::npos) << "wanted \"" << c.says << "\" in: " << err;
   }
+  engine::ResetAll();
+}
+
+// Without a folder the progress would live in memory only, and nothing would say so.
+TEST(CommandLine, AnEmptySaveDirIsRefused) {
+  std::string err;
+  EXPECT_EQ(RunSniper({"--headless", "--save-dir", ""}, &err), 2);
+  EXPECT_NE(err.find("--save-dir: \"\" names no folder"), std::string::npos) << err;
   engine::ResetAll();
 }
 

@@ -2,10 +2,15 @@
 
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -309,24 +317,6 @@ const CorruptCase kCorruptCases[] = {
        RawDb db(f);
        db.Exec("CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
      }},
-    {"wrong row type", [](const fs::path& f) {
-       {
-         PlayerPrefs::OpenDirectory(f.parent_path());
-         PlayerPrefs::SetInt("coins", 5);
-         PlayerPrefs::Close();
-       }
-       RawDb db(f);
-       db.Exec("UPDATE prefs SET value = 'lots' WHERE key = 'coins'");
-     }},
-    {"int out of range", [](const fs::path& f) {
-       {
-         PlayerPrefs::OpenDirectory(f.parent_path());
-         PlayerPrefs::SetInt("coins", 5);
-         PlayerPrefs::Close();
-       }
-       RawDb db(f);
-       db.Exec("UPDATE prefs SET value = 4294967296 WHERE key = 'coins'");
-     }},
     {"truncated", [](const fs::path& f) {
        {
          PlayerPrefs::OpenDirectory(f.parent_path());
@@ -386,6 +376,284 @@ TEST_F(PrefsTest, SecondCorruptionDoesNotOverwriteFirst) {
   std::sort(contents.begin(), contents.end());
   EXPECT_EQ(contents[0], std::string(4096, 'A'));
   EXPECT_EQ(contents[1], std::string(4096, 'B'));
+}
+
+// Rows as text, in key order, to compare two files.
+std::string Dump(const fs::path& file) {
+  return RawDb(file)
+      .Text("SELECT group_concat(quote(key) || ',' || quote(kind) || ',' || quote(value), ';') "
+            "FROM (SELECT * FROM prefs ORDER BY key)")
+      .value_or("<no rows>");
+}
+
+TEST_F(PrefsTest, BadRowReadsAsUnsetAndTheOtherKeysLoad) {
+  const struct {
+    const char* name;
+    const char* damage;
+    const char* key;
+    const char* says;
+  } cases[] = {
+      {"text for an int", "UPDATE prefs SET value = 'lots' WHERE key = 'coins'", "coins",
+       "holds the text \"lots\" where an integer belongs"},
+      {"int outside 32 bits", "UPDATE prefs SET value = 4294967296 WHERE key = 'coins'", "coins",
+       "holds 4294967296, outside the 32-bit integer range"},
+      {"float outside float", "UPDATE prefs SET value = 1e300 WHERE key = 'MusicValue'", "MusicValue",
+       "holds 1e+300, outside the float range"},
+      {"number for a string", "UPDATE prefs SET value = 3 WHERE key = 'UserName'", "UserName",
+       "holds the integer 3 where a string belongs"},
+      {"unknown type", "UPDATE prefs SET kind = 7 WHERE key = 'level_complete'", "level_complete",
+       "has the integer 7 as its type code"},
+  };
+  // Every key but the bad one reads as saved.
+  auto expectGoodKeys = [](const std::string& bad) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(bad));
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), bad == "coins" ? 0 : 250);
+    EXPECT_EQ(PlayerPrefs::GetString("UserName", "Guest"), bad == "UserName" ? "Guest" : "Ann");
+    EXPECT_EQ(PlayerPrefs::GetFloat("MusicValue", 1.f), bad == "MusicValue" ? 1.f : 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt("level_complete"), bad == "level_complete" ? 0 : 7);
+  };
+  auto copies = [&] {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().starts_with("prefs.sqlite3.bad-rows-")) out.push_back(e.path());
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    PlayerPrefs::OpenDirectory(dir_);
+    PlayerPrefs::SetInt("coins", 250);
+    PlayerPrefs::SetString("UserName", "Ann");
+    PlayerPrefs::SetFloat("MusicValue", 0.5f);
+    PlayerPrefs::SetInt("level_complete", 7);
+    PlayerPrefs::Close();
+    RawDb(file()).Exec(c.damage);
+    const std::string before = Dump(file());
+    engine::ClearLog();
+
+    PlayerPrefs::OpenDirectory(dir_);
+    expectGoodKeys(c.key);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, 77), 77);
+    EXPECT_TRUE(AsideFiles().empty());
+    const std::vector<fs::path> copy = copies();
+    ASSERT_EQ(copy.size(), 1u);
+    EXPECT_EQ(Dump(copy.front()), before);  // the file as it was, bad row and all
+    EXPECT_EQ(CountLines(fmt::format("key \"{}\" {}", c.key, c.says)), 1);
+    EXPECT_EQ(CountLines(copy.front().string()), 1);
+    EXPECT_EQ(engine::LogLines().size(), 2u);
+
+    // The bad row is gone from the file: the next start is quiet and makes no second copy.
+    engine::ClearLog();
+    Reopen();
+    expectGoodKeys(c.key);
+    EXPECT_TRUE(engine::LogLines().empty());
+    EXPECT_EQ(copies(), copy);
+    PlayerPrefs::Close();
+  }
+
+  // Another table beside ours is no damage.
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+  PlayerPrefs::OpenDirectory(dir_);
+  PlayerPrefs::SetInt("coins", 250);
+  PlayerPrefs::Close();
+  RawDb(file()).Exec("CREATE TABLE notes (text TEXT)");
+  engine::ClearLog();
+  PlayerPrefs::OpenDirectory(dir_);
+  EXPECT_EQ(PlayerPrefs::GetInt("coins"), 250);
+  EXPECT_TRUE(engine::LogLines().empty());
+}
+
+// Runs `body` in a child process and returns its report: empty when it passed.
+std::string InChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string report = body();
+    size_t done = 0;
+    while (done < report.size()) {
+      ssize_t n = write(fds[1], report.data() + done, report.size() - done);
+      if (n <= 0) _exit(2);
+      done += size_t(n);
+    }
+    _exit(0);
+  }
+  ChildGuard child{pid};
+  close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+  close(fds[0]);
+  const int status = child.Wait();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child process died)";
+  return report;
+}
+
+enum class Unwritable { Permission, ReadOnlyMount };
+
+constexpr uid_t kNobody = 65534;
+
+// In a child process: leaves `dir` readable but not writable for this process, even as root, who
+// passes every permission check: root gives the folder to an ordinary user and becomes that user.
+// Returns why it could not, or "skip: ..." when the system does not allow it.
+std::string MakeUnwritable(const fs::path& dir, Unwritable how) {
+  if (how == Unwritable::Permission) {
+    if (geteuid() == 0) {
+      for (const auto& e : fs::directory_iterator(dir))
+        if (chown(e.path().c_str(), kNobody, kNobody) != 0) return "chown failed";
+      if (chown(dir.c_str(), kNobody, kNobody) != 0) return "chown failed";
+      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+          setresuid(kNobody, kNobody, kNobody) != 0)
+        return std::string("cannot become an ordinary user: ") + std::strerror(errno);
+    }
+    if (chmod(dir.c_str(), 0500) != 0) return "chmod failed";
+  } else {
+    if (geteuid() != 0) return "skip: a read-only mount needs root";
+    if (unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace: ") + std::strerror(errno);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return std::string("skip: cannot mount read-only: ") + std::strerror(errno);
+  }
+  const fs::path probe = dir / "probe";
+  if (int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); fd >= 0) {
+    close(fd);
+    return "the folder is still writable";
+  }
+  return "";
+}
+
+// A save folder the game may read but not write, with saved progress in it or empty: the progress
+// shows, one line says why it cannot be saved, and changes live on in memory.
+TEST_F(PrefsTest, UnwritableFolderStillShowsItsProgress) {
+  for (Unwritable how : {Unwritable::Permission, Unwritable::ReadOnlyMount}) {
+    for (bool saved : {true, false}) {
+      const bool permission = how == Unwritable::Permission;
+      SCOPED_TRACE(std::string(permission ? "permission" : "read-only mount") + (saved ? ", saved" : ", empty"));
+      std::error_code ec;
+      fs::remove_all(dir_, ec);
+      fs::create_directories(dir_);
+      if (saved) {
+        PlayerPrefs::OpenDirectory(dir_);
+        PlayerPrefs::SetInt("coins", 250);
+        PlayerPrefs::SetString("UserName", "Ann");
+        PlayerPrefs::Close();
+      }
+      const std::string cause = std::strerror(permission ? EACCES : EROFS);
+
+      const std::string report = InChild([&]() -> std::string {
+        if (std::string why = MakeUnwritable(dir_, how); !why.empty()) return why;
+        std::string fails;
+        auto check = [&](bool ok, const std::string& what) {
+          if (!ok) fails += what + "; ";
+        };
+        engine::ClearLog();
+        PlayerPrefs::OpenDirectory(dir_);
+        const std::vector<std::string> lines = engine::LogLines();
+        check(lines.size() == 1, fmt::format("{} log lines", lines.size()));
+        const std::string line = lines.empty() ? "" : lines.front();
+        check(line.find("cannot be saved") != std::string::npos && line.find(cause) != std::string::npos &&
+                  line.find(dir_.string()) != std::string::npos,
+              "the line does not say why progress cannot be saved: " + line);
+        check(line.find(std::strerror(ENOENT)) == std::string::npos, "the line names the wrong cause: " + line);
+        if (saved) {
+          check(PlayerPrefs::GetInt("coins") == 250, fmt::format("coins {}", PlayerPrefs::GetInt("coins")));
+          check(PlayerPrefs::GetString("UserName") == "Ann", "UserName lost");
+        }
+        PlayerPrefs::SetInt("coins", 300);
+        PlayerPrefs::Save();
+        PlayerPrefs::Tick(1.5);
+        PlayerPrefs::OnPause();
+        check(PlayerPrefs::GetInt("coins") == 300, "the change is lost");
+        check(engine::LogLines().size() == 1, "a failed save is logged again");
+        if (permission) {
+          // Once the folder can be written, the changes reach the file.
+          chmod(dir_.c_str(), 0700);
+          PlayerPrefs::Tick(1.5);
+          check(engine::LogContains("works again"), "no write after the folder became writable");
+          PlayerPrefs::Close();
+          PlayerPrefs::OpenDirectory(dir_);
+          check(PlayerPrefs::GetInt("coins") == 300, "the change was not written");
+          check(!saved || PlayerPrefs::GetString("UserName") == "Ann", "UserName not written back");
+        }
+        PlayerPrefs::Close();
+        return fails;
+      });
+      fs::permissions(dir_, fs::perms::owner_all, ec);
+      if (report.starts_with("skip:")) {
+        std::cout << "[  SKIPPED ] " << report << "\n";
+        continue;
+      }
+      EXPECT_EQ(report, "");
+      if (saved && !permission) {
+        EXPECT_EQ(RawDb(file()).Value("coins"), "250");  // nothing was written
+      }
+    }
+  }
+}
+
+// Wraps the default VFS to count the waits SQLite makes on the test's thread: its busy handler
+// sleeps through the VFS. The sleep here returns at once, so a wait costs no time.
+class WaitCounter {
+ public:
+  WaitCounter() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "wait-counter";
+    vfs_.xSleep = &Sleep;
+    thread_ = std::this_thread::get_id();
+    waits_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~WaitCounter() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+  int waits() const { return waits_; }
+
+ private:
+  static int Sleep(sqlite3_vfs*, int microseconds) {
+    if (std::this_thread::get_id() == thread_) ++waits_;
+    return microseconds;
+  }
+  // Static: connections opened through it may outlive the counter.
+  static inline sqlite3_vfs vfs_{};
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline std::thread::id thread_;
+  static inline std::atomic<int> waits_{0};
+};
+
+// Another program holds the write lock: frames go on without waiting, the game reads its own
+// values, and the writes land once the lock is released.
+TEST_F(PrefsTest, LockedStoreNeverWaitsDuringFrames) {
+  WaitCounter counter;
+  PlayerPrefs::OpenDirectory(dir_);
+  PlayerPrefs::SetInt("coins", 1);
+  PlayerPrefs::Save();
+  RawDb other(file());
+  other.Exec("BEGIN IMMEDIATE");
+  engine::ClearLog();
+
+  PlayerPrefs::SetInt("coins", 2);
+  for (int frame = 0; frame < 180; ++frame) PlayerPrefs::Tick(1.0 / 60);
+  PlayerPrefs::Save();
+  PlayerPrefs::OnPause();
+  EXPECT_EQ(counter.waits(), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("coins"), 2);
+  EXPECT_EQ(other.Value("coins"), "1");
+  ASSERT_EQ(engine::LogLines().size(), 1u);
+  EXPECT_NE(engine::LogLines().front().find("locked"), std::string::npos) << engine::LogLines().front();
+
+  other.Exec("COMMIT");
+  for (int frame = 0; frame < 61; ++frame) PlayerPrefs::Tick(1.0 / 60);
+  EXPECT_EQ(other.Value("coins"), "2");
+  EXPECT_TRUE(engine::LogContains("works again"));
+  EXPECT_EQ(counter.waits(), 0);
+  PlayerPrefs::Close();
 }
 
 TEST_F(PrefsTest, UnusableDirectoryRunsInMemory) {
