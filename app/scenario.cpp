@@ -34,11 +34,15 @@
 #include "engine/render/gl/frame.h"
 #include "kit/ads/simulation.h"
 
-#include <httplib.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <optional>
@@ -585,44 +589,120 @@ std::string TimeStamp() {
 // whose "remote_switch.base_url" names this server; the real file is read again when the run
 // ends. A switch reads the address when it wakes, so the command goes before the scene that
 // holds the switch.
+//
+// The socket is bound, and with a body listening, before the constructor returns, so a request
+// can never come before the server. One thread answers every request with the body and closes
+// the connection; it only ever waits in poll(), on its connections and on a wake-up pipe, so the
+// destructor's wake-up always ends it at once, whatever the clients do.
 class RemoteSwitchServer {
  public:
-  // Serves `body` to every GET, or with no body refuses connections: the port stays bound but
-  // never listens.
+  // Serves `body` to every request, or with no body refuses connections: the port stays bound
+  // but never listens.
   explicit RemoteSwitchServer(std::optional<std::string> body) {
-    if (body) {
-      server_.Get(".*", [b = *body](const httplib::Request&, httplib::Response& r) {
-        r.set_content(b, "application/json");
-      });
-      port_ = server_.bind_to_any_port("127.0.0.1");
-      if (port_ <= 0) throw std::runtime_error("no local port for the ad-switch server");
-      thread_ = std::thread([this] { server_.listen_after_bind(); });
-    } else {
-      fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      socklen_t len = sizeof a;
-      if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-          ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("no local port for the unreachable ad-switch server");
-      port_ = ntohs(a.sin_port);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      Close();
+      throw std::runtime_error(std::string("no local port for the ad-switch server: ") + std::strerror(errno));
     }
+    port_ = ntohs(a.sin_port);
+    if (!body) return;
+    response_ = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                std::to_string(body->size()) + "\r\nConnection: close\r\n\r\n" + *body;
+    if (::listen(fd_, 16) != 0 || ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0 ||
+        ::fcntl(fd_, F_SETFL, O_NONBLOCK) != 0) {
+      Close();
+      throw std::runtime_error(std::string("the ad-switch server cannot listen: ") + std::strerror(errno));
+    }
+    thread_ = std::thread([this] { Serve(); });
   }
   ~RemoteSwitchServer() {
     if (thread_.joinable()) {
-      server_.stop();
+      const char c = 0;
+      while (::write(wake_[1], &c, 1) < 0 && errno == EINTR) {
+      }
       thread_.join();
     }
-    if (fd_ >= 0) ::close(fd_);
+    Close();
   }
+  RemoteSwitchServer(const RemoteSwitchServer&) = delete;
+  RemoteSwitchServer& operator=(const RemoteSwitchServer&) = delete;
+
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/get_app/"; }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
+  // A client: its request is read up to the blank line that ends the headers, then the answer
+  // is written.
+  struct Client {
+    int fd;
+    std::string request;
+    size_t sent = 0;
+    bool answering = false;
+  };
+  static constexpr size_t kMaxRequestBytes = 64 << 10;
+
+  void Serve() {
+    std::vector<Client> clients;
+    std::vector<pollfd> polls;
+    for (;;) {
+      polls.assign({{wake_[0], POLLIN, 0}, {fd_, POLLIN, 0}});
+      for (const Client& c : clients) polls.push_back({c.fd, short(c.answering ? POLLOUT : POLLIN), 0});
+      if (::poll(polls.data(), polls.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (polls[0].revents) break;
+      for (size_t i = 0; i < clients.size(); ++i)
+        if (polls[i + 2].revents && !Step(clients[i])) {
+          ::close(clients[i].fd);
+          clients[i].fd = -1;
+        }
+      std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+      if (polls[1].revents & POLLIN)
+        while (true) {
+          int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          if (fd < 0) break;
+          clients.push_back({fd, {}});
+        }
+    }
+    for (const Client& c : clients) ::close(c.fd);
+  }
+
+  // Reads or writes what the client is ready for; false when it is done with.
+  bool Step(Client& c) {
+    if (!c.answering) {
+      char buf[4096];
+      ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+      if (n < 0) return errno == EAGAIN || errno == EINTR;
+      if (n == 0) return false;
+      c.request.append(buf, size_t(n));
+      if (c.request.find("\r\n\r\n") == std::string::npos) return c.request.size() <= kMaxRequestBytes;
+      c.answering = true;
+      return true;
+    }
+    ssize_t n = ::send(c.fd, response_.data() + c.sent, response_.size() - c.sent, MSG_NOSIGNAL);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    c.sent += size_t(n);
+    return c.sent < response_.size();
+  }
+
+  void Close() {
+    for (int* fd : {&fd_, &wake_[0], &wake_[1]})
+      if (*fd >= 0) {
+        ::close(*fd);
+        *fd = -1;
+      }
+  }
+
   int fd_ = -1;
+  int wake_[2] = {-1, -1};
   int port_ = 0;
+  std::string response_;
+  std::thread thread_;
 };
 
 class Runner {
