@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -46,7 +47,8 @@ int RunMain(int argc, char** argv) {
       "controls as taps, wheel to zoom, F5 full screen, Esc P R Q Z X C V as on the device, left Ctrl fires.\n"
       "Otherwise the autopilot plays level 0 headless.\n"
       "Exit codes: 0 done, 1 a scenario expectation failed or the autopilot's mission was lost,\n"
-      "2 bad arguments or scenario file, 3 the screenshot could not be made.");
+      "2 bad arguments or scenario file, 3 the screenshot could not be made.\n" +
+      std::string(kScenarioBounds));
   app.set_version_flag("--version", std::string("sniper ") + SNIPER_VERSION);
   bool headless = false;
   std::string scenario, saveDir;
@@ -81,7 +83,7 @@ int RunMain(int argc, char** argv) {
     return 2;
   }
   std::optional<ScreenshotRequest> shot;
-  if (!(after >= 0)) {
+  if (!(after >= 0) || !std::isfinite(after)) {
     std::cerr << "sniper: --after: the screenshot's moment is 0 or more seconds, not " << after << "\n";
     return 2;
   }

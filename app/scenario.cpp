@@ -34,11 +34,16 @@
 #include "engine/render/gl/frame.h"
 #include "kit/ads/simulation.h"
 
-#include <httplib.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cstring>
 
 #include <memory>
 #include <optional>
@@ -114,6 +119,27 @@ bool ParseInt(const Token& t, long long& out) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
+// What a command's number may be. The game's values are floats and ints, and no one command runs
+// longer than an hour of game time.
+struct Bound {
+  double lo, hi;
+  bool whole;
+  const char* words;  // for messages
+};
+constexpr Bound kSeconds{0, kMaxScenarioSeconds, false, "a number from 0 to 3600 (an hour of game time)"};
+constexpr Bound kFrameCount{0, kMaxScenarioSeconds * 60, true,
+                            "a whole number from 0 to 216000 (an hour of game time at 60 frames a second)"};
+constexpr Bound kLevelNumber{0, 36, true, "a level number from 0 to 36 (the mission the player sees as N + 1)"};
+constexpr Bound kInt32{-2147483648.0, 2147483647.0, true, "a 32-bit whole number (-2147483648 to 2147483647)"};
+constexpr Bound kFloat{-FLT_MAX, FLT_MAX, false, "a number from -3.4e38 to 3.4e38"};
+constexpr Bound kMegabytes{1, 2147483647.0, true, "a whole number from 1 to 2147483647"};
+constexpr Bound kPixels{-10000, 10000, false, "a number from -10000 to 10000 (pixels)"};
+constexpr Bound kControlValue{-1e6, 1e6, false, "a number from -1000000 to 1000000"};
+
+bool ReadNumber(const Token& t, const Bound& b, double& out) {
+  return ParseDouble(t, out) && (!b.whole || std::floor(out) == out) && out >= b.lo && out <= b.hi;
+}
+
 bool ParseOp(const Token& t, CompareOp& op, bool allowContains) {
   static const std::map<std::string, CompareOp> ops = {{"==", CompareOp::Eq}, {"!=", CompareOp::Ne},
                                                       {"<", CompareOp::Lt},  {"<=", CompareOp::Le},
@@ -157,6 +183,12 @@ std::string CheckPath(const Token& t) {
   return err.empty() ? err : "bad path \"" + t.text + "\": " + err;
 }
 
+// A number on the right of a check: what the game's values can be compared with.
+std::string CheckNumber(const Token& t, const Bound& b) {
+  double d;
+  return ReadNumber(t, b, d) ? "" : std::string("expected ") + b.words + ", got " + Written(t);
+}
+
 // Parses the tokens of an expectation; an error message or empty.
 std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
   if (a.empty()) return "an expectation is missing";
@@ -184,11 +216,9 @@ std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
       return "the store's type must be int, float or string, not \"" + e.prefType + "\"";
     if (!ParseOp(a[3], e.op, false)) return "bad comparison \"" + a[3].text + "\"";
     e.value = a[4];
-    double d;
-    long long n;
-    if (e.prefType == "int" && !ParseInt(e.value, n)) return "expected a whole number, got \"" + e.value.text + "\"";
-    if (e.prefType == "float" && !ParseDouble(e.value, d)) return "expected a number, got \"" + e.value.text + "\"";
-    if (e.prefType == "string" && !e.value.quoted) return "expected a quoted text, got " + e.value.text;
+    if (e.prefType == "int") return CheckNumber(e.value, kInt32);
+    if (e.prefType == "float") return CheckNumber(e.value, kFloat);
+    if (!e.value.quoted) return "expected a quoted text, got " + e.value.text;
     return {};
   }
   if (e.kind == "text" || e.kind == "value") {
@@ -197,9 +227,8 @@ std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
     if (auto err = CheckPath(a[1]); !err.empty()) return err;
     if (!ParseOp(a[2], e.op, e.kind == "text")) return "bad comparison \"" + a[2].text + "\"";
     e.value = a[3];
-    double d;
     if (e.kind == "text" && !e.value.quoted) return "expected a quoted text, got " + e.value.text;
-    if (e.kind == "value" && !ParseDouble(e.value, d)) return "expected a number, got \"" + e.value.text + "\"";
+    if (e.kind == "value") return CheckNumber(e.value, kFloat);
     return {};
   }
   if (e.kind == "field" || e.kind == "count") {
@@ -209,20 +238,19 @@ std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
     if (e.kind == "count" && !a[1].text.starts_with("tag:")) return "count takes a tag: path";
     if (!ParseOp(a[2], e.op, e.kind == "field")) return "bad comparison \"" + a[2].text + "\"";
     e.value = a[3];
-    double d;
-    long long n;
-    if (e.kind == "count" && !ParseInt(e.value, n)) return "expected a whole number, got \"" + e.value.text + "\"";
-    if (e.kind == "field" && !e.value.quoted && !ParseDouble(e.value, d) && e.value.text != "true" &&
-        e.value.text != "false" && e.value.text != "null")
-      return "expected a number, true, false, null or a quoted text, got " + e.value.text;
+    if (e.kind == "count") return CheckNumber(e.value, kInt32);
+    if (!e.value.quoted && e.value.text != "true" && e.value.text != "false" && e.value.text != "null") {
+      double d;
+      if (!ReadNumber(e.value, kFloat, d))
+        return std::string("expected true, false, null, a quoted text or ") + kFloat.words + ", got " + e.value.text;
+    }
     return {};
   }
   if (e.kind == "timescale" || e.kind == "volume") {
     if (auto err = need(3, (e.kind + " OP NUMBER").c_str()); !err.empty()) return err;
     if (!ParseOp(a[1], e.op, false)) return "bad comparison \"" + a[1].text + "\"";
     e.value = a[2];
-    double d;
-    return ParseDouble(e.value, d) ? "" : "expected a number, got \"" + e.value.text + "\"";
+    return CheckNumber(e.value, kFloat);
   }
   if (e.kind == "log" || e.kind == "no-log" || e.kind == "scene" || e.kind == "event") {
     if (auto err = need(2, (e.kind + " \"TEXT\"").c_str()); !err.empty()) return err;
@@ -238,129 +266,222 @@ std::string ParseExpectation(const std::vector<Token>& a, Expectation& e) {
   return "unknown check \"" + e.kind + "\"";
 }
 
+// The class a `call` path names when it ends at a component of a named class, else none (an
+// object or a field: its component is found when the line runs).
+const engine::TypeInfo* CallClass(const PathExpr& p) {
+  std::string_view name;
+  if (p.steps.empty() && (p.root == PathExpr::Type || p.root == PathExpr::Singleton)) name = p.rootText;
+  else if (!p.steps.empty() && p.steps.back().kind == PathStep::Component) name = p.steps.back().text;
+  return name.empty() ? nullptr : engine::Registry::Find(name);
+}
+
+// What is wrong with calling `op` with the value written (none: no value); empty when it fits.
+std::string OperationValueProblem(const engine::OpInfo& op, const Token* value) {
+  if ((op.arg == engine::OpInfo::None) != (value == nullptr))
+    return "operation " + op.name + (op.arg == engine::OpInfo::None ? " takes no value" : " needs a value");
+  if (!value) return {};
+  const Token& t = *value;
+  double d = 0;
+  std::string takes;
+  switch (op.arg) {
+    case engine::OpInfo::Int:
+      if (ParseDouble(t, d) && std::floor(d) == d && d >= op.minInt && d <= op.maxInt) return {};
+      takes = fmt::format("a whole number from {} to {}", op.minInt, op.maxInt);
+      break;
+    case engine::OpInfo::Float:
+      if (ReadNumber(t, kFloat, d)) return {};
+      takes = kFloat.words;
+      break;
+    case engine::OpInfo::Bool:
+      if (!t.quoted && (t.text == "true" || t.text == "false" || t.text == "0" || t.text == "1")) return {};
+      takes = "true or false";
+      break;
+    default:
+      if (t.quoted) return {};
+      takes = "a quoted text";
+  }
+  return "bad value for " + op.name + ": it takes " + takes + ", not " + Written(t);
+}
+
+// A call's operation and value as far as the file tells: the class's own operation when the path
+// names the class, else some class's operation of that name.
+std::string CheckCall(const std::vector<Token>& a) {
+  if (a.size() != 2 && a.size() != 3) return "expected: call PATH Operation [VALUE]";
+  if (a[1].quoted) return "the operation is a name, not a text";
+  if (std::string err = CheckPath(a[0]); !err.empty()) return err;
+  const Token* value = a.size() == 3 ? &a[2] : nullptr;
+  PathExpr p;
+  ParsePath(a[0].text, p);
+  if (const engine::TypeInfo* cls = CallClass(p)) {
+    const engine::OpInfo* op = cls->FindOp(a[1].text);
+    if (!op) return cls->name + " has no operation \"" + a[1].text + "\"";
+    return OperationValueProblem(*op, value);
+  }
+  std::string first;
+  for (const engine::TypeInfo* t : engine::Registry::All())
+    for (const engine::OpInfo& op : t->ops) {
+      if (op.name != a[1].text) continue;
+      std::string problem = OperationValueProblem(op, value);
+      if (problem.empty()) return {};
+      if (first.empty()) first = problem;
+    }
+  return first.empty() ? "no class has an operation \"" + a[1].text + "\"" : first;
+}
+
+// Parses one command's tokens into `c`; an error message or empty.
+std::string ParseCommand(const std::vector<Token>& tokens, Command& c) {
+  if (tokens[0].quoted) return "a line must start with a command, not a text";
+  c.name = tokens[0].text;
+  c.args.assign(tokens.begin() + 1, tokens.end());
+  const auto& a = c.args;
+  // The i-th argument as a number within its bound, kept in c.numbers.
+  auto number = [&](size_t i, const Bound& b, const std::string& usage, const char* var) -> std::string {
+    double d;
+    if (!ReadNumber(a[i], b, d)) return "expected: " + usage + ", " + var + " " + b.words + "; got " + Written(a[i]);
+    c.numbers.push_back(d);
+    return {};
+  };
+  if (auto it = Unavailable().find(c.name); it != Unavailable().end())
+    return "\"" + c.name + "\" is not available yet (it needs " + it->second + ")";
+  if (c.name == "pref") {
+    if (a.size() != 3) return "expected: pref int|float|string KEY VALUE";
+    if (a[0].text == "int") return number(2, kInt32, "pref int KEY N", "N");
+    if (a[0].text == "float") return number(2, kFloat, "pref float KEY X", "X");
+    if (a[0].text == "string") return a[2].quoted ? "" : "expected a quoted text, got " + a[2].text;
+    return "the store's type must be int, float or string, not \"" + a[0].text + "\"";
+  }
+  if (c.name == "boot") return a.empty() ? "" : "boot takes nothing";
+  if (c.name == "scene") {
+    if (a.size() != 1 || !a[0].quoted) return "expected: scene \"NAME\"";
+    for (const auto& b : engine::SceneManager::buildList())
+      if (b.name == a[0].text) return {};
+    return "no scene \"" + a[0].text + "\" in the build";
+  }
+  if (c.name == "level") {
+    if (a.size() != 1) return std::string("expected: level N, N ") + kLevelNumber.words;
+    return number(0, kLevelNumber, "level N", "N");
+  }
+  if (c.name == "aim") return a.size() != 1 ? "expected: aim PATH" : CheckPath(a[0]);
+  if (c.name == "ads") {
+    if (a.size() != 1 || a[0].quoted || (a[0].text != "fill" && a[0].text != "nofill")) return "expected: ads fill|nofill";
+    return {};
+  }
+  if (c.name == "fire") return a.empty() ? "" : "fire takes nothing";
+  if (c.name == "press" || c.name == "release") return a.size() == 1 ? "" : "expected: " + c.name + " NAME";
+  if (c.name == "tap") return a.size() != 1 ? "expected: tap PATH" : CheckPath(a[0]);
+  if (c.name == "drag") {
+    if (a.size() != 2) return std::string("expected: drag DX DY, each ") + kPixels.words;
+    if (std::string err = number(0, kPixels, "drag DX DY", "DX"); !err.empty()) return err;
+    return number(1, kPixels, "drag DX DY", "DY");
+  }
+  if (c.name == "set") {
+    if (a.size() != 2) return std::string("expected: set PATH NUMBER, NUMBER ") + kControlValue.words;
+    if (std::string err = number(1, kControlValue, "set PATH NUMBER", "NUMBER"); !err.empty()) return err;
+    return CheckPath(a[0]);
+  }
+  if (c.name == "type") return a.size() != 2 || !a[1].quoted ? "expected: type PATH \"TEXT\"" : CheckPath(a[0]);
+  if (c.name == "remote-switch") {
+    if (a.size() != 1 || (!a[0].quoted && a[0].text != "true" && a[0].text != "false" && a[0].text != "unreachable"))
+      return "expected: remote-switch true|false|unreachable|\"BODY\"";
+    return {};
+  }
+  if (c.name == "screenshot") {
+    if (a.size() != 1 || !a[0].quoted) return "expected: screenshot \"FILE\"";
+    return ScreenshotPathProblem(a[0].text);
+  }
+  if (c.name == "memory") {
+    if (a.size() != 1) return std::string("expected: memory MB, MB ") + kMegabytes.words;
+    return number(0, kMegabytes, "memory MB", "MB");
+  }
+  if (c.name == "wait") {
+    if (a.size() != 1) return std::string("expected: wait SECONDS, SECONDS ") + kSeconds.words;
+    return number(0, kSeconds, "wait SECONDS", "SECONDS");
+  }
+  if (c.name == "frames") {
+    if (a.size() != 1) return std::string("expected: frames N, N ") + kFrameCount.words;
+    return number(0, kFrameCount, "frames N", "N");
+  }
+  if (c.name == "until") {
+    std::vector<Token> cond = a;
+    if (cond.size() >= 2 && !cond[cond.size() - 2].quoted && cond[cond.size() - 2].text == "within") {
+      if (!ReadNumber(cond.back(), kSeconds, c.within) || c.within <= 0)
+        return "expected a number of seconds after \"within\", more than 0 and at most 3600 (an hour of game "
+               "time); got " + Written(cond.back());
+      cond.resize(cond.size() - 2);
+    }
+    return ParseExpectation(cond, c.expect);
+  }
+  if (c.name == "expect") return ParseExpectation(a, c.expect);
+  if (c.name == "call") return CheckCall(a);
+  return "unknown command \"" + c.name + "\"";
+}
+
+std::string TooLarge() { return fmt::format("the file is larger than {} bytes (1 MB)", kMaxScenarioFileBytes); }
+
+// Adds the error of one line, keeping at most kMaxListed of them.
+void AddError(ParseResult& r, int line, std::string message) {
+  constexpr size_t kMaxListed = 50;
+  if (r.errors.size() < kMaxListed) r.errors.push_back({line, std::move(message)});
+  else ++r.unlisted;
+}
+
+void ParseLine(std::string& raw, int number, ParseResult& r) {
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  std::vector<Token> tokens;
+  try {
+    tokens = Tokenize(raw);
+  } catch (const ScenarioError& e) {
+    AddError(r, number, e.message);
+    return;
+  }
+  if (tokens.empty()) return;
+  Command c;
+  c.line = number;
+  for (size_t i = 0; i < tokens.size(); ++i) c.source += (i ? " " : "") + Written(tokens[i]);
+  if (std::string err = ParseCommand(tokens, c); !err.empty())
+    AddError(r, number, std::move(err));
+  else
+    r.commands.push_back(std::move(c));
+}
+
 }  // namespace
 
-ParseResult ParseScenario(const std::string& text) {
+ParseResult ParseScenario(std::istream& in) {
   ParseResult r;
-  std::istringstream in(text);
-  std::string raw;
-  int number = 0;
-  while (std::getline(in, raw)) {
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::vector<Token> tokens;
-    try {
-      tokens = Tokenize(raw);
-    } catch (const ScenarioError& e) {
-      r.errors.push_back({number, e.message});
-      continue;
-    }
-    if (tokens.empty()) continue;
-    Command c;
-    c.line = number;
-    for (size_t i = 0; i < tokens.size(); ++i)
-      c.source += (i ? " " : "") + Written(tokens[i]);
-    if (tokens[0].quoted) {
-      r.errors.push_back({number, "a line must start with a command, not a text"});
-      continue;
-    }
-    c.name = tokens[0].text;
-    c.args.assign(tokens.begin() + 1, tokens.end());
-    const auto& a = c.args;
-    std::string err;
-    double d;
-    long long n;
-    if (auto it = Unavailable().find(c.name); it != Unavailable().end()) {
-      err = "\"" + c.name + "\" is not available yet (it needs " + it->second + ")";
-    } else if (c.name == "pref") {
-      if (a.size() != 3) {
-        err = "expected: pref int|float|string KEY VALUE";
-      } else if (a[0].text == "int") {
-        if (!ParseInt(a[2], n) || n < INT32_MIN || n > INT32_MAX) err = "expected a 32-bit whole number, got \"" + a[2].text + "\"";
-      } else if (a[0].text == "float") {
-        if (!ParseDouble(a[2], d)) err = "expected a number, got \"" + a[2].text + "\"";
-      } else if (a[0].text == "string") {
-        if (!a[2].quoted) err = "expected a quoted text, got " + a[2].text;
-      } else {
-        err = "the store's type must be int, float or string, not \"" + a[0].text + "\"";
-      }
-    } else if (c.name == "boot") {
-      if (!a.empty()) err = "boot takes nothing";
-    } else if (c.name == "scene") {
-      if (a.size() != 1 || !a[0].quoted) {
-        err = "expected: scene \"NAME\"";
-      } else {
-        bool known = false;
-        for (const auto& b : engine::SceneManager::buildList()) known |= b.name == a[0].text;
-        if (!known) err = "no scene \"" + a[0].text + "\" in the build";
-      }
-    } else if (c.name == "level") {
-      if (a.size() != 1 || !ParseInt(a[0], n) || n < 0 || n > INT32_MAX) err = "expected: level N (a level number, 0 or more)";
-    } else if (c.name == "aim") {
-      err = a.size() != 1 ? "expected: aim PATH" : CheckPath(a[0]);
-    } else if (c.name == "ads") {
-      if (a.size() != 1 || a[0].quoted || (a[0].text != "fill" && a[0].text != "nofill")) err = "expected: ads fill|nofill";
-    } else if (c.name == "fire") {
-      if (!a.empty()) err = "fire takes nothing";
-    } else if (c.name == "press" || c.name == "release") {
-      if (a.size() != 1) err = "expected: " + c.name + " NAME";
-    } else if (c.name == "tap") {
-      err = a.size() != 1 ? "expected: tap PATH" : CheckPath(a[0]);
-    } else if (c.name == "drag") {
-      if (a.size() != 2 || !ParseDouble(a[0], d) || !ParseDouble(a[1], d)) err = "expected: drag DX DY (pixels)";
-    } else if (c.name == "set") {
-      if (a.size() != 2 || !ParseDouble(a[1], d))
-        err = "expected: set PATH NUMBER";
-      else
-        err = CheckPath(a[0]);
-    } else if (c.name == "type") {
-      if (a.size() != 2 || !a[1].quoted)
-        err = "expected: type PATH \"TEXT\"";
-      else
-        err = CheckPath(a[0]);
-    } else if (c.name == "remote-switch") {
-      if (a.size() != 1 || (!a[0].quoted && a[0].text != "true" && a[0].text != "false" && a[0].text != "unreachable"))
-        err = "expected: remote-switch true|false|unreachable|\"BODY\"";
-    } else if (c.name == "screenshot") {
-      if (a.size() != 1 || !a[0].quoted)
-        err = "expected: screenshot \"FILE\"";
-      else if (std::string problem = ScreenshotPathProblem(a[0].text); !problem.empty())
-        err = problem;
-    } else if (c.name == "memory") {
-      if (a.size() != 1 || !ParseInt(a[0], n) || n <= 0 || n > INT32_MAX) err = "expected: memory MB (a whole number above 0)";
-    } else if (c.name == "wait") {
-      if (a.size() != 1 || !ParseDouble(a[0], d) || d < 0) err = "expected: wait SECONDS (a number, 0 or more)";
-    } else if (c.name == "frames") {
-      if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) err = "expected: frames N (a whole number, 0 or more)";
-    } else if (c.name == "until") {
-      std::vector<Token> cond = a;
-      if (cond.size() >= 2 && !cond[cond.size() - 2].quoted && cond[cond.size() - 2].text == "within") {
-        if (!ParseDouble(cond.back(), c.within) || c.within <= 0)
-          err = "expected a number of seconds after \"within\", got \"" + cond.back().text + "\"";
-        cond.resize(cond.size() - 2);
-      }
-      if (err.empty()) err = ParseExpectation(cond, c.expect);
-    } else if (c.name == "expect") {
-      err = ParseExpectation(a, c.expect);
-    } else if (c.name == "call") {
-      if (a.size() != 2 && a.size() != 3)
-        err = "expected: call PATH Operation [VALUE]";
-      else if (a[1].quoted)
-        err = "the operation is a name, not a text";
-      else
-        err = CheckPath(a[0]);
-      if (err.empty() && a.size() == 3 && !a[2].quoted && !ParseDouble(a[2], d) && a[2].text != "true" &&
-          a[2].text != "false")
-        err = "the value must be a number, true, false or a quoted text, not " + a[2].text;
-    } else {
-      err = "unknown command \"" + c.name + "\"";
-    }
-    if (!err.empty())
-      r.errors.push_back({number, err});
+  std::string line;
+  bool tooLong = false;
+  size_t total = 0;
+  int number = 1;
+  std::streambuf* buf = in.rdbuf();
+  auto endLine = [&] {
+    if (tooLong)
+      AddError(r, number, fmt::format("the line is longer than {} bytes", kMaxScenarioLineBytes));
     else
-      r.commands.push_back(std::move(c));
+      ParseLine(line, number, r);
+    line.clear();
+    tooLong = false;
+    ++number;
+  };
+  for (;;) {
+    const int ch = buf ? buf->sbumpc() : std::char_traits<char>::eof();
+    if (ch == std::char_traits<char>::eof()) {
+      if (!line.empty() || tooLong) endLine();
+      break;
+    }
+    if (++total > kMaxScenarioFileBytes) {
+      AddError(r, 0, TooLarge());
+      break;
+    }
+    if (ch == '\n') endLine();
+    else if (line.size() < kMaxScenarioLineBytes) line += char(ch);
+    else tooLong = true;
   }
   return r;
+}
+
+ParseResult ParseScenario(const std::string& text) {
+  std::istringstream in(text);
+  return ParseScenario(in);
 }
 
 // ---- running ----
@@ -585,44 +706,120 @@ std::string TimeStamp() {
 // whose "remote_switch.base_url" names this server; the real file is read again when the run
 // ends. A switch reads the address when it wakes, so the command goes before the scene that
 // holds the switch.
+//
+// The socket is bound, and with a body listening, before the constructor returns, so a request
+// can never come before the server. One thread answers every request with the body and closes
+// the connection; it only ever waits in poll(), on its connections and on a wake-up pipe, so the
+// destructor's wake-up always ends it at once, whatever the clients do.
 class RemoteSwitchServer {
  public:
-  // Serves `body` to every GET, or with no body refuses connections: the port stays bound but
-  // never listens.
+  // Serves `body` to every request, or with no body refuses connections: the port stays bound
+  // but never listens.
   explicit RemoteSwitchServer(std::optional<std::string> body) {
-    if (body) {
-      server_.Get(".*", [b = *body](const httplib::Request&, httplib::Response& r) {
-        r.set_content(b, "application/json");
-      });
-      port_ = server_.bind_to_any_port("127.0.0.1");
-      if (port_ <= 0) throw std::runtime_error("no local port for the ad-switch server");
-      thread_ = std::thread([this] { server_.listen_after_bind(); });
-    } else {
-      fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      socklen_t len = sizeof a;
-      if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-          ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("no local port for the unreachable ad-switch server");
-      port_ = ntohs(a.sin_port);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      Close();
+      throw std::runtime_error(std::string("no local port for the ad-switch server: ") + std::strerror(errno));
     }
+    port_ = ntohs(a.sin_port);
+    if (!body) return;
+    response_ = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                std::to_string(body->size()) + "\r\nConnection: close\r\n\r\n" + *body;
+    if (::listen(fd_, 16) != 0 || ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0 ||
+        ::fcntl(fd_, F_SETFL, O_NONBLOCK) != 0) {
+      Close();
+      throw std::runtime_error(std::string("the ad-switch server cannot listen: ") + std::strerror(errno));
+    }
+    thread_ = std::thread([this] { Serve(); });
   }
   ~RemoteSwitchServer() {
     if (thread_.joinable()) {
-      server_.stop();
+      const char c = 0;
+      while (::write(wake_[1], &c, 1) < 0 && errno == EINTR) {
+      }
       thread_.join();
     }
-    if (fd_ >= 0) ::close(fd_);
+    Close();
   }
+  RemoteSwitchServer(const RemoteSwitchServer&) = delete;
+  RemoteSwitchServer& operator=(const RemoteSwitchServer&) = delete;
+
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/get_app/"; }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
+  // A client: its request is read up to the blank line that ends the headers, then the answer
+  // is written.
+  struct Client {
+    int fd;
+    std::string request;
+    size_t sent = 0;
+    bool answering = false;
+  };
+  static constexpr size_t kMaxRequestBytes = 64 << 10;
+
+  void Serve() {
+    std::vector<Client> clients;
+    std::vector<pollfd> polls;
+    for (;;) {
+      polls.assign({{wake_[0], POLLIN, 0}, {fd_, POLLIN, 0}});
+      for (const Client& c : clients) polls.push_back({c.fd, short(c.answering ? POLLOUT : POLLIN), 0});
+      if (::poll(polls.data(), polls.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (polls[0].revents) break;
+      for (size_t i = 0; i < clients.size(); ++i)
+        if (polls[i + 2].revents && !Step(clients[i])) {
+          ::close(clients[i].fd);
+          clients[i].fd = -1;
+        }
+      std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+      if (polls[1].revents & POLLIN)
+        while (true) {
+          int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          if (fd < 0) break;
+          clients.push_back({fd, {}});
+        }
+    }
+    for (const Client& c : clients) ::close(c.fd);
+  }
+
+  // Reads or writes what the client is ready for; false when it is done with.
+  bool Step(Client& c) {
+    if (!c.answering) {
+      char buf[4096];
+      ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+      if (n < 0) return errno == EAGAIN || errno == EINTR;
+      if (n == 0) return false;
+      c.request.append(buf, size_t(n));
+      if (c.request.find("\r\n\r\n") == std::string::npos) return c.request.size() <= kMaxRequestBytes;
+      c.answering = true;
+      return true;
+    }
+    ssize_t n = ::send(c.fd, response_.data() + c.sent, response_.size() - c.sent, MSG_NOSIGNAL);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    c.sent += size_t(n);
+    return c.sent < response_.size();
+  }
+
+  void Close() {
+    for (int* fd : {&fd_, &wake_[0], &wake_[1]})
+      if (*fd >= 0) {
+        ::close(*fd);
+        *fd = -1;
+      }
+  }
+
   int fd_ = -1;
+  int wake_[2] = {-1, -1};
   int port_ = 0;
+  std::string response_;
+  std::thread thread_;
 };
 
 class Runner {
@@ -648,8 +845,8 @@ class Runner {
     const auto& a = c.args;
     if (c.name == "pref") {
       const std::string& key = a[1].text;
-      if (a[0].text == "int") engine::PlayerPrefs::SetInt(key, std::get<int>(TokenValue(a[2]).v));
-      else if (a[0].text == "float") engine::PlayerPrefs::SetFloat(key, float(TokenValue(a[2]).number()));
+      if (a[0].text == "int") engine::PlayerPrefs::SetInt(key, int(c.numbers[0]));
+      else if (a[0].text == "float") engine::PlayerPrefs::SetFloat(key, float(c.numbers[0]));
       else engine::PlayerPrefs::SetString(key, a[2].text);
       return {};
     }
@@ -672,7 +869,7 @@ class Runner {
     if (c.name == "level") {
       // As the level selection starts a mission, with what the start-up scene keeps alive.
       try {
-        OpenLevelDirectly(std::get<int>(TokenValue(a[0]).v));
+        OpenLevelDirectly(int(c.numbers[0]));
       } catch (const std::exception& e) {
         return {1, std::string("the gameplay scene could not be loaded: ") + e.what()};
       }
@@ -701,7 +898,7 @@ class Runner {
       // A finger from the screen centre, moving evenly over half a second.
       constexpr int kSteps = 30;
       engine::Vec2 at(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
-      engine::Vec2 step(float(TokenValue(a[0]).number()) / kSteps, float(TokenValue(a[1]).number()) / kSteps);
+      engine::Vec2 step(float(c.numbers[0]) / kSteps, float(c.numbers[1]) / kSteps);
       engine::Input::InjectTouch(0, engine::TouchPhase::Began, at);
       Frames(1);
       for (int i = 0; i < kSteps; ++i) {
@@ -717,15 +914,15 @@ class Runner {
     if (c.name == "remote-switch") return RemoteSwitch(a[0]);
     if (c.name == "screenshot") return TakeScreenshot(a[0].text);
     if (c.name == "memory") {
-      engine::SystemInfo::SetSystemMemorySize(std::get<int>(TokenValue(a[0]).v));
+      engine::SystemInfo::SetSystemMemorySize(int(c.numbers[0]));
       return {};
     }
     if (c.name == "wait") {
-      Frames(std::llround(TokenValue(a[0]).number() * 60.0));
+      Frames(std::llround(c.numbers[0] * 60.0));
       return {};
     }
     if (c.name == "frames") {
-      Frames(std::get<int>(TokenValue(a[0]).v));
+      Frames(std::llround(c.numbers[0]));
       return {};
     }
     if (c.name == "expect" || c.name == "until") {
@@ -797,7 +994,7 @@ class Runner {
     if (c.name == "tap")
       engine::EventSystem::Tap(go, &why);
     else if (c.name == "set")
-      why = engine::ui::SetValue(go, float(TokenValue(a[1]).number()));
+      why = engine::ui::SetValue(go, float(c.numbers[0]));
     else
       why = engine::ui::TypeInto(go, a[1].text);
     if (!why.empty()) return {1, "cannot " + c.name + " " + a[0].text + ": " + why};
@@ -840,8 +1037,8 @@ class Runner {
     } else {
       return {1, "cannot call " + a[1].text + ": \"" + a[0].text + "\" names no object or component"};
     }
-    if ((op->arg == engine::OpInfo::None) != (a.size() == 2))
-      return {2, "operation " + a[1].text + (op->arg == engine::OpInfo::None ? " takes no value" : " needs a value")};
+    if (std::string problem = OperationValueProblem(*op, a.size() == 3 ? &a[2] : nullptr); !problem.empty())
+      return {2, problem};
     Value v = a.size() == 3 ? TokenValue(a[2]) : Value();
     try {
       op->call(target, v);
@@ -862,16 +1059,22 @@ class Runner {
 
 int RunScenario(const RunOptions& options, std::ostream& out) {
   std::string file = options.file.string();
+  std::error_code ec;
   std::ifstream in(options.file, std::ios::binary);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(options.file, ec)) {
     out << file << ": error: the scenario file cannot be read\n";
     return 2;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  ParseResult parsed = ParseScenario(ss.str());
+  // A file too large is refused before it is read; the reader bounds what it reads anyway.
+  if (auto size = std::filesystem::file_size(options.file, ec); !ec && size > kMaxScenarioFileBytes) {
+    out << file << ": error: " << TooLarge() << "\n";
+    return 2;
+  }
+  ParseResult parsed = ParseScenario(in);
   if (!parsed.errors.empty()) {
-    for (const ScenarioError& e : parsed.errors) out << file << ":" << e.line << ": error: " << e.message << "\n";
+    for (const ScenarioError& e : parsed.errors)
+      out << file << (e.line > 0 ? ":" + std::to_string(e.line) : "") << ": error: " << e.message << "\n";
+    if (parsed.unlisted) out << file << ": error: " << parsed.unlisted << " more errors\n";
     out.flush();
     return 2;
   }

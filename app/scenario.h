@@ -1,7 +1,10 @@
 #pragma once
 // Scenario files: the real game driven headless, line by line, the way a player would, with
 // checks of what happens. Exit codes: 0 every expectation held, 1 one failed, 2 the file is
-// wrong (unknown command, bad path, bad value).
+// wrong (unknown command, bad path, bad value, a number out of its range, a file or line too
+// long).
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -9,6 +12,17 @@
 #include <vector>
 
 namespace sniper {
+
+// The bounds of a scenario file: its size, its lines, and the game time one command may run
+// (wait, frames, until ... within).
+inline constexpr size_t kMaxScenarioFileBytes = size_t(1) << 20;
+inline constexpr size_t kMaxScenarioLineBytes = 4096;
+inline constexpr double kMaxScenarioSeconds = 3600;
+// The same in words, for the runner's help.
+inline constexpr const char* kScenarioBounds =
+    "Scenario files: at most 1 MB, each line at most 4096 bytes. One wait, frames or until ... within runs\n"
+    "at most an hour of game time (3600 s, 216000 frames). Every number must lie in its command's range\n"
+    "(a level number 0 to 36, whole numbers within 32 bits, an operation's own range), else the file is wrong.";
 
 struct Token {
   std::string text;
@@ -34,6 +48,7 @@ struct Command {
   std::vector<Token> args;  // what follows the name (for `until`: the expectation's tokens)
   Expectation expect;       // expect and until
   double within = 30;       // until
+  std::vector<double> numbers;  // the numbers among the arguments, as read, each within its range
 };
 
 struct ScenarioError {
@@ -45,11 +60,14 @@ struct ScenarioError {
 // text starts a comment. Throws ScenarioError (line 0) on an unterminated text.
 std::vector<Token> Tokenize(const std::string& line);
 
-// Parses a whole file; every error is reported before anything runs.
+// Parses a whole file, line by line; errors are reported before anything runs (the first 50,
+// then how many more). Line 0: the file as a whole.
 struct ParseResult {
   std::vector<Command> commands;
   std::vector<ScenarioError> errors;
+  size_t unlisted = 0;  // errors past the first 50
 };
+ParseResult ParseScenario(std::istream& in);
 ParseResult ParseScenario(const std::string& text);
 
 struct RunOptions {

@@ -46,7 +46,8 @@ std::string Value::ToString() const {
 
 int ArgInt(const Value& v) {
   if (auto* i = std::get_if<int>(&v.v)) return *i;
-  if (auto* f = std::get_if<float>(&v.v); f && std::floor(*f) == *f) return int(*f);
+  if (auto* f = std::get_if<float>(&v.v); f && std::floor(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f)
+    return int(*f);
   if (auto* b = std::get_if<bool>(&v.v)) return *b ? 1 : 0;
   throw std::invalid_argument("expected an int argument, got " + v.ToString());
 }

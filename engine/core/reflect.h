@@ -19,6 +19,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <memory>
 #include <stdexcept>
@@ -273,6 +274,9 @@ struct OpInfo {
   enum Arg { None, Int, Float, Bool, String };
   std::string name;
   Arg arg = None;
+  // The whole numbers an Int argument may take, where the class documents a narrower range.
+  int minInt = std::numeric_limits<int>::min();
+  int maxInt = std::numeric_limits<int>::max();
   bool routine = false;  // the operation returns a routine, started under its own name
   std::function<void(Object*, const Value&)> call;
 };
@@ -427,6 +431,23 @@ class TypeBuilder {
       };
     }
     t_.ops.push_back(std::move(o));
+    return *this;
+  }
+  // The range of the whole number that the operation just added takes; a call outside it throws
+  // std::invalid_argument.
+  TypeBuilder& takes(int lo, int hi) {
+    if (t_.ops.empty() || t_.ops.back().arg != OpInfo::Int || lo > hi)
+      throw std::logic_error(t_.name + ": takes() follows an operation with a whole-number argument");
+    OpInfo& o = t_.ops.back();
+    o.minInt = lo;
+    o.maxInt = hi;
+    o.call = [call = std::move(o.call), lo, hi, name = o.name](Object* obj, const Value& v) {
+      const int n = ArgInt(v);
+      if (n < lo || n > hi)
+        throw std::invalid_argument(name + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+                                    std::to_string(n));
+      call(obj, v);
+    };
     return *this;
   }
 

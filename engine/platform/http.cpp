@@ -21,6 +21,9 @@ struct HttpRequest::State {
   HttpOptions options;
   Callback callback;
   std::atomic<bool> cancel{false};
+  // The transfer's multi handle while its worker polls it, so that a cancel can wake the poll.
+  std::mutex multiMu;
+  CURLM* multi = nullptr;
   // Main thread only.
   bool done = false;
   HttpResult result;
@@ -29,6 +32,13 @@ struct HttpRequest::State {
 namespace {
 
 using State = HttpRequest::State;
+
+// Stops a transfer at once: the worker's poll wakes and sees the flag.
+void Interrupt(State& s) {
+  s.cancel = true;
+  std::lock_guard lock(s.multiMu);
+  if (s.multi) curl_multi_wakeup(s.multi);
+}
 
 // A request on its way: its transfer runs on `thread` (none for an address refused at once) and
 // leaves its result in `result`; the main thread takes it from there.
@@ -50,7 +60,7 @@ struct Workers {
   void StopAll() {
     std::list<Worker> all;
     all.swap(list);
-    for (Worker& w : all) w.state->cancel = true;
+    for (Worker& w : all) Interrupt(*w.state);
     for (Worker& w : all)
       if (w.thread.joinable()) w.thread.join();
   }
@@ -113,8 +123,8 @@ HttpResult Fail(HttpError e, std::string text, long status = 0) {
   return r;
 }
 
-// The whole transfer, on the worker. Polls in short slices so that a cancel is seen quickly even
-// while the server is silent.
+// The whole transfer, on the worker. A cancel wakes its poll (Interrupt), and ending never waits
+// for a name lookup still under way: the lookup's thread is left to finish on its own.
 HttpResult Transfer(State& s) {
   CURL* e = curl_easy_init();
   CURLM* m = curl_multi_init();
@@ -140,7 +150,12 @@ HttpResult Transfer(State& s) {
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   curl_multi_add_handle(m, e);
+  {
+    std::lock_guard lock(s.multiMu);
+    s.multi = m;
+  }
 
   CURLcode code = CURLE_OK;
   bool cancelled = false;
@@ -161,7 +176,11 @@ HttpResult Transfer(State& s) {
       cancelled = true;
       break;
     }
-    curl_multi_poll(m, nullptr, 0, 50, nullptr);
+    curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+  }
+  {
+    std::lock_guard lock(s.multiMu);
+    s.multi = nullptr;
   }
 
   long status = 0;
@@ -289,7 +308,7 @@ const std::string& HttpRequest::url() const { return s_ ? s_->url : EmptyString(
 
 void HttpRequest::Cancel() {
   if (!s_ || s_->done) return;
-  s_->cancel = true;
+  Interrupt(*s_);
   s_->callback = nullptr;
   s_->result = Fail(HttpError::Cancelled, "cancelled");
   s_->done = true;

@@ -14,9 +14,10 @@
 // transfer takes; streaming (the window), at the first such frame after the transfer is over.
 // Requests are handed over in the order they were made. Only http and https addresses are
 // fetched; anything else finishes on the next frame with HttpError::BadUrl. A body larger than
-// the cap aborts the transfer. ResetAll and process exit cancel every transfer and wait for its
-// thread. Start and read requests on the main thread. Redirects are followed (at most 5, http
-// and https only).
+// the cap aborts the transfer. A cancel stops the transfer at once, even in the middle of a name
+// lookup (which is left to finish on its own thread); ResetAll (a quit) and process exit cancel
+// every transfer and wait for its thread, which ends at once. Start and read requests on the main
+// thread. Redirects are followed (at most 5, http and https only).
 #include <cstddef>
 #include <functional>
 #include <memory>

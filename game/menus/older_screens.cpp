@@ -156,6 +156,7 @@ void levelSelection::Describe(engine::TypeBuilder<levelSelection>& t) {
       .op("BackMain", &levelSelection::BackMain)
       .op("MissionLevel", &levelSelection::MissionLevel)
       .op("setlevel", &levelSelection::setlevel)
+      .takes(1, kMissions)
       .op("SoundOnn", &levelSelection::SoundOnn)
       .op("SoundOf", &levelSelection::SoundOf)
       .op("RateUs", &levelSelection::RateUs)

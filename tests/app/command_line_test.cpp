@@ -33,6 +33,8 @@ TEST(CommandLine, BadScreenshotOptionsAreNamed) {
       {{"--headless", "--screenshot", dir}, "is a folder"},
       {{"--headless", "--screenshot", dir + "/shot.png", "--after", "-1"}, "--after: the screenshot's moment is 0 or more seconds, not -1"},
       {{"--headless", "--screenshot", dir + "/shot.png", "--after", "soon"}, "--after"},
+      {{"--headless", "--screenshot", dir + "/shot.png", "--after", "inf"}, "--after: the screenshot's moment is 0 or more seconds, not inf"},
+      {{"--headless", "--screenshot", dir + "/shot.png", "--after", "nan"}, "--after: the screenshot's moment is 0 or more seconds, not nan"},
       {{"--headless", "--screenshot"}, "--screenshot"},
   };
   for (const auto& c : cases) {

@@ -163,6 +163,56 @@ TEST_F(ScenarioTest, ParseErrorsNameTheLineAndReason) {
       {"aim \"tag:\"", "bad path"},
       {"expect \"open", "not closed"},
       {"call \"A\" \"Op\"", "a name, not a text"},
+      // Every number within its range, checked as the file is read: durations at most an hour of
+      // game time, level numbers 0 to 36, the game's ints and floats, an operation's own range.
+      {"wait 3600", ""},
+      {"frames 216000", ""},
+      {"until active \"A\" within 3600", ""},
+      {"level 36", ""},
+      {"pref int coins -2147483648", ""},
+      {"call \"type:MyLevelSelection\" LevelAnimate 37", ""},
+      {"call \"GameManager\" Add 2147483647", ""},
+      {"frames 3000000000", "frames N, N a whole number from 0 to 216000"},
+      {"frames 216001", "frames N"},
+      {"wait 1e10", "wait SECONDS, SECONDS a number from 0 to 3600 (an hour of game time)"},
+      {"wait 1e300", "wait SECONDS"},
+      {"wait 1.6e17", "wait SECONDS"},
+      {"wait 3600.5", "wait SECONDS"},
+      {"wait nan", "wait SECONDS"},
+      {"wait inf", "wait SECONDS"},
+      {"wait -inf", "wait SECONDS"},
+      {"until active \"A\" within 1e10", "at most 3600"},
+      {"until active \"A\" within 1e300", "at most 3600"},
+      {"until active \"A\" within nan", "at most 3600"},
+      {"until active \"A\" within 0", "more than 0"},
+      {"level 2147483647", "level N, N a level number from 0 to 36 (the mission the player sees as N + 1)"},
+      {"level 37", "level N"},
+      {"level 1.5", "level N"},
+      {"pref int coins 3e9", "32-bit"},
+      {"pref int coins 2147483648", "32-bit"},
+      {"pref float volume 1e39", "from -3.4e38 to 3.4e38"},
+      {"pref float volume nan", "pref float KEY X"},
+      {"memory 2147483648", "memory MB"},
+      {"drag 1e30 0", "drag DX DY"},
+      {"drag 0 nan", "drag DX DY"},
+      {"set \"A\" 1e30", "set PATH NUMBER"},
+      {"expect value \"A\" == 1e39", "from -3.4e38 to 3.4e38"},
+      {"expect field \"A:B.c\" == -1e300", "from -3.4e38 to 3.4e38"},
+      {"expect timescale == inf", "from -3.4e38 to 3.4e38"},
+      {"expect pref int coins == 3000000000", "32-bit"},
+      {"expect count \"tag:Criminal\" > 1e10", "32-bit"},
+      {"call \"type:MyLevelSelection\" LevelAnimate -2147483648", "LevelAnimate: it takes a whole number from 1 to 37"},
+      {"call \"type:MyLevelSelection\" LevelAnimate 3e9", "from 1 to 37, not 3e9"},
+      {"call \"type:MyLevelSelection\" LevelAnimate 1e30", "from 1 to 37, not 1e30"},
+      {"call \"type:MyLevelSelection\" set_level_number 0", "from 1 to 37"},
+      {"call \"GameManager:ScnProbe\" Add 3e9", "bad value for Add: it takes a whole number from -2147483648 to 2147483647"},
+      {"call \"GameManager:ScnProbe\" Add 2.5", "bad value for Add"},
+      {"call \"GameManager:ScnProbe\" Add", "needs a value"},
+      {"call \"GameManager:ScnProbe\" Bump 1", "takes no value"},
+      {"call \"@ScnProbe\" Say 3", "a quoted text"},
+      {"call \"GameManager:ScnProbe\" Fly", "ScnProbe has no operation \"Fly\""},
+      {"call \"GameManager\" Add -1e39", "bad value for Add"},
+      {"call \"GameManager\" NoSuchOperationAnywhere", "no class has an operation"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseScenario(std::string("# first line\n") + c.line + "\n");
@@ -174,6 +224,45 @@ TEST_F(ScenarioTest, ParseErrorsNameTheLineAndReason) {
     EXPECT_EQ(r.errors[0].line, 2) << c.line;
     EXPECT_NE(r.errors[0].message.find(c.error), std::string::npos) << c.line << " -> " << r.errors[0].message;
   }
+}
+
+// A file is read line by line within its bounds: a line too long, a file too large and a flood of
+// errors each end in exit 2 without holding the file in memory.
+TEST_F(ScenarioTest, TheFileAndItsLinesAreBounded) {
+  ParseResult r = ParseScenario("wait 0\nexpect log \"" + std::string(5000, 'x') + "\"\nwait 0\n");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 2);
+  EXPECT_EQ(r.errors[0].message, "the line is longer than 4096 bytes");
+  EXPECT_EQ(r.commands.size(), 2u);
+  EXPECT_EQ(r.commands[1].line, 3);
+
+  r = ParseScenario(std::string(kMaxScenarioLineBytes, ' ') + "\nwait 0");
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0].message;
+
+  std::string lines;
+  for (int i = 0; i < 120; ++i) lines += "jump\n";
+  r = ParseScenario(lines);
+  EXPECT_EQ(r.errors.size(), 50u);
+  EXPECT_EQ(r.unlisted, 70u);
+
+  // 10 MB of waits: refused before it is read, and by the reader when the size is not known first.
+  std::string big;
+  while (big.size() <= 10 * kMaxScenarioFileBytes) big += "wait 0\n";
+  std::ofstream(dir_ / "big.scn") << big;
+  RunOptions o;
+  o.file = dir_ / "big.scn";
+  std::ostringstream out;
+  EXPECT_EQ(RunScenario(o, out), 2);
+  EXPECT_EQ(out.str(), o.file.string() + ": error: the file is larger than 1048576 bytes (1 MB)\n");
+  std::istringstream in(big);
+  r = ParseScenario(in);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 0);
+  EXPECT_LT(r.commands.size(), kMaxScenarioFileBytes / 7 + 1);
+
+  o.file = dir_;  // a folder
+  EXPECT_EQ(RunScenario(o, out), 2);
+  EXPECT_NE(out.str().find("cannot be read"), std::string::npos);
 }
 
 TEST_F(ScenarioTest, PathsChecksAndCalls) {
@@ -346,7 +435,7 @@ TEST_F(ScenarioTest, FreshStoreWithoutSaveDir) {
 
 // The real binary: exit codes and a save folder read back by a second run.
 std::pair<int, std::string> RunBinary(const std::string& args) {
-  std::string cmd = std::string(SNIPER_BINARY) + " --headless " + args + " 2>&1";
+  std::string cmd = "timeout 120 " + std::string(SNIPER_BINARY) + " --headless " + args + " 2>&1";
   FILE* p = ::popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];
@@ -381,6 +470,32 @@ TEST(ScenarioBinary, ExitCodesAndSavedValuesAcrossRuns) {
   EXPECT_NE(o5.find("unknown.scn:3: error: unknown command \"teleport\""), std::string::npos) << o5;
   auto [c6, o6] = RunBinary("--scenario " + (d / "missing.scn").string());
   EXPECT_EQ(c6, 2) << o6;
+  fs::remove_all(d);
+}
+
+// Values out of range end the real binary's run before it starts, with exit code 2 and the line,
+// where they used to abort it, run it for ever, pass at once or overflow in the game.
+TEST(ScenarioBinary, NumbersOutOfRangeAreFileErrors) {
+  fs::path d = TempDir("ranges");
+  const char* lines[] = {
+      "frames 3000000000",
+      "wait 1e10",
+      "wait 1e300",
+      "wait 1.6e17",
+      "until log \"never\" within 1e10",
+      "until log \"never\" within 1e300",
+      "level 2147483647",
+      "call \"type:MyLevelSelection\" LevelAnimate -2147483648",
+      "call \"type:MyLevelSelection\" LevelAnimate 3e9",
+      "call \"type:MyLevelSelection\" LevelAnimate 1e30",
+      "pref int coins 3e9",
+  };
+  for (const char* line : lines) {
+    std::ofstream(d / "bad.scn") << "pref int coins 1\n" << line << "\nexpect pref int coins == 2\n";
+    auto [code, out] = RunBinary("--scenario " + (d / "bad.scn").string());
+    EXPECT_EQ(code, 2) << line << "\n" << out;
+    EXPECT_NE(out.find("bad.scn:2: error: "), std::string::npos) << line << "\n" << out;
+  }
   fs::remove_all(d);
 }
 
