@@ -49,6 +49,8 @@ class LocalServer {
     server_.set_keep_alive_max_count(1);  // one request a connection, as the game makes them
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // Listening before anyone may stop it: a stop that comes first is lost and the join never returns.
+    while (port_ > 0 && !server_.is_running()) std::this_thread::yield();
   }
   ~LocalServer() {
     server_.stop();

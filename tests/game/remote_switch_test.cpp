@@ -46,6 +46,8 @@ class SwitchServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // Listening before anyone may stop it: a stop that comes first is lost and the join never returns.
+    while (port_ > 0 && !server_.is_running()) std::this_thread::yield();
   }
   SwitchServer(int status, std::string body)
       : SwitchServer([status, body](const httplib::Request&, httplib::Response& r) {
