@@ -36,7 +36,7 @@ void Stealth_recovery::Update() {
   if (held && fill >= 1) temp = temp_1 = false;
 
   if (!temp && !temp_1) {
-    const bool firstMission = LevelFactsOf(keys::level_num.get()).guidedTutorial && keys::Tutorial.get() == 0;
+    const bool firstMission = PlayedLevelFacts().guidedTutorial && keys::Tutorial.get() == 0;
     fill = std::max(0.f, fill - (firstMission ? kFirstMissionDrainPerFrame : kDrainPerSecond * dt));
     meter->set_fillAmount(fill);
     if (Gun::Active) engine::Time::timeScale = 0.5f;

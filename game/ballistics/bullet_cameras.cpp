@@ -19,7 +19,7 @@ using engine::Vec3;
 // ---- bullet_follow_camera ----
 
 void bullet_follow_camera::Start() {
-  if (LevelFactsOf(keys::level_num.get()).trailGlide) {
+  if (PlayedLevelFacts().trailGlide) {
     xVal = dummy1 = -0.75f;
     yVal = dummy2 = 0.9f;
     zVal = dummy3 = 2.3f;
@@ -76,8 +76,7 @@ ENGINE_REGISTER(bullet_follow_camera, engine::Behaviour);
 
 void AfterDeadSetCameraOnEnemy::Update() {
   if (!DeadFlag || GunShared::Var1 != GunShared::LastEnemyKilled) return;
-  GameObject* gm = GameObject::Find("GameManager");
-  auto* counter = gm ? gm->GetComponent<MissionTally>() : nullptr;
+  MissionTally* counter = MissionTally::OfManager();
   if (!counter || counter->TotalEnemies != 0) return;
   if (auto* follow = GetComponent<bullet_follow_camera>()) follow->set_enabled(false);
   DeadFlag = false;

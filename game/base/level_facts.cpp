@@ -1,5 +1,7 @@
 #include "game/base/level_facts.h"
 
+#include "game/base/prefs_keys.h"
+
 #include <initializer_list>
 
 namespace game {
@@ -500,5 +502,7 @@ const LevelFacts& LevelFactsOf(int level) {
   const std::vector<LevelFacts>& rows = Rows();
   return level >= 0 && level < int(rows.size()) ? rows[size_t(level)] : defaults;
 }
+
+const LevelFacts& PlayedLevelFacts() { return LevelFactsOf(keys::level_num.get()); }
 
 }  // namespace game

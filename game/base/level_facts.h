@@ -175,5 +175,7 @@ struct LevelFacts {
 // The row of `level`; any other number gets a row of defaults (level -1, no count, no finisher,
 // no texts).
 const LevelFacts& LevelFactsOf(int level);
+// The row of the level being played (the saved "level_num").
+const LevelFacts& PlayedLevelFacts();
 
 }  // namespace game

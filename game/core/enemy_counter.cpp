@@ -30,7 +30,7 @@ void ShowAt(const std::vector<engine::Ref<engine::GameObject>>& list, int i, boo
 // ---- EnemyCounter ----
 
 void EnemyCounter::Awake() {
-  const LevelFacts& facts = LevelFactsOf(keys::level_num.get());
+  const LevelFacts& facts = PlayedLevelFacts();
   if (facts.enemies) TotalEnemies = *facts.enemies;
   a = facts.paidEnemies.value_or(TotalEnemies);
 }

@@ -21,8 +21,6 @@ namespace game {
 
 namespace {
 
-const LevelFacts& Facts() { return LevelFactsOf(keys::level_num.get()); }
-
 // The level number shown to the player.
 std::string ShownLevel() { return std::to_string(SatAdd(keys::level_num.get(), 1)); }
 
@@ -92,7 +90,7 @@ void GameStat::Update() {
 // ---- completion ----
 
 void GameStat::CompleteFun() {
-  if (const std::string& headline = Facts().headline; !headline.empty()) SetText(CompleteText, headline);
+  if (const std::string& headline = PlayedLevelFacts().headline; !headline.empty()) SetText(CompleteText, headline);
   a = 1;
   if (keys::level_num.get() == keys::level_complete.get()) keys::level_complete.add(1);
   Invoke("MyFun", 4);
@@ -170,12 +168,12 @@ void GameStat::ShowFailure(const std::string& reason, bool requestAd) {
 
 void GameStat::MyFun01() {
   flag = false;
-  ShowFailure(Facts().failure.timeUp, true);
+  ShowFailure(PlayedLevelFacts().failure.timeUp, true);
 }
 
 void GameStat::MyFun2() {
   flag = false;
-  const FailureReasons& reasons = Facts().failure;
+  const FailureReasons& reasons = PlayedLevelFacts().failure;
   const bool tooEarly = !reasons.tooEarlyName.empty() && Gun::InnocentName == reasons.tooEarlyName;
   ShowFailure(tooEarly ? reasons.tooEarly : reasons.innocent, true);
 }
@@ -189,7 +187,7 @@ void GameStat::MyFun4() {
   const bool first = flag;
   flag = false;
   if (first) Invoke("AdFunFail", 1);
-  ShowFailure(Facts().failure.targetLost, false);
+  ShowFailure(PlayedLevelFacts().failure.targetLost, false);
 }
 
 void GameStat::MyFun5() {

@@ -175,7 +175,7 @@ void HintOnLevelFail::Awake() {
 }
 
 void HintOnLevelFail::OnEnable() {
-  if (!LevelFactsOf(keys::level_num.get()).hintButton) Show(HintButton, false);
+  if (!PlayedLevelFacts().hintButton) Show(HintButton, false);
 }
 
 void HintOnLevelFail::OpenHint() {

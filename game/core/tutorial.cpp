@@ -35,9 +35,7 @@ void SetPicture(engine::Image* image, const std::vector<std::string>& pictures) 
   if (image && level >= 0 && size_t(level) < pictures.size()) image->sprite = pictures[size_t(level)];
 }
 
-bool InTutorial() { return LevelFactsOf(keys::level_num.get()).guidedTutorial && keys::Tutorial.get() == 0; }
-
-bool IntroLevel() { return LevelFactsOf(keys::level_num.get()).handIntro; }
+bool InTutorial() { return PlayedLevelFacts().guidedTutorial && keys::Tutorial.get() == 0; }
 
 }  // namespace
 
@@ -50,7 +48,7 @@ void ShowImageOfTarget::Awake() {
     return;
   }
   _instance = this;
-  if (IntroLevel()) {
+  if (PlayedLevelFacts().handIntro) {
     if (auto* hand = GetComponent<HandAnimationScript>()) hand->set_enabled(true);
     Show(pauseBtn, false);
     Show(MainPause, false);
@@ -66,7 +64,7 @@ void ShowImageOfTarget::Awake() {
 
 void ShowImageOfTarget::Start() {
   if (duplicate_) return;
-  if (IntroLevel()) {
+  if (PlayedLevelFacts().handIntro) {
     SetPicture(TargetImage.get(), ImagesOfTarget);
     Invoke("OnTargetImage", 4);
   } else {

@@ -43,8 +43,6 @@ void SetBoolOn(GameObject* g, const char* param, bool v) {
 // Named lookups of the per-level steps: a missing object ends the step through the log.
 GameObject* Named(const char* name) { return engine::Require(GameObject::Find(name), name); }
 
-const LevelFacts& Facts() { return LevelFactsOf(keys::level_num.get()); }
-
 void SetChildrenActive(GameObject* g, bool on) {
   // Copied: switching a child on may run scripts that change the list.
   std::vector<GameObject*> kids = g->children();
@@ -192,7 +190,7 @@ void Gun::ShootRay() {
     Show(Slider, false);
     InnocentName = owner->name();
     EnableNamedComponent("Levels", "LevelAIScript");
-    InnocentReaction(Facts().innocentShot);
+    InnocentReaction(PlayedLevelFacts().innocentShot);
     a = 1;
   } else {
     SpawnBullet();
@@ -388,7 +386,7 @@ void Gun::MyFun() {
   if (GameObject* bg = GameObject::Find("TargetImageBg")) bg->SetActive(false);
 
   try {
-    StopRunners(Facts().launch);
+    StopRunners(PlayedLevelFacts().launch);
   } catch (const std::exception& e) {
     engine::LogError(e.what());
   }
@@ -421,7 +419,7 @@ void Gun::StopRunners(const LaunchStop& stop) {
 }
 
 void Gun::MyFun13() {
-  const EnemyHitReaction& hit = Facts().enemyHit;
+  const EnemyHitReaction& hit = PlayedLevelFacts().enemyHit;
   if (hit.empty()) return;
   try {
     if (Var1 == EnemyHit) {
@@ -442,7 +440,7 @@ void Gun::DoThis13() {
 void Gun::DoThis13_2() {
   try {
     SetChildrenActive(Named("Paths Run"), true);
-    for (const std::string& name : Facts().innocentShot.crowd) {
+    for (const std::string& name : PlayedLevelFacts().innocentShot.crowd) {
       if (InnocentName == name) continue;
       GameObject* c = Named(name.c_str());
       if (engine::Animator* an = AnimatorOf(c)) {

@@ -63,7 +63,7 @@ void level_loading::Start() {
   instance = this;
   load_Level();
 
-  if (const Sky sky = LevelFactsOf(keys::level_num.get()).sky; sky != Sky::Day) {
+  if (const Sky sky = PlayedLevelFacts().sky; sky != Sky::Day) {
     engine::RenderSettings::skybox = Night;
     if (sky == Sky::NightWithFog) engine::RenderSettings::fog = true;
   }
@@ -141,8 +141,7 @@ void level_loading::Update() {
 
 void level_loading::wait_for_bullets() {
   try {
-    engine::GameObject* manager = engine::GameObject::Find("GameManager");
-    MissionTally* tally = manager ? manager->GetComponent<MissionTally>() : nullptr;
+    MissionTally* tally = MissionTally::OfManager();
     if (!tally || tally->TotalEnemies == 0 || Gun::dummyVar == 1) return;
 
     engine::Log("Reload");

@@ -18,12 +18,6 @@ using rifle_view::ChosenRifle;
 using rifle_view::RifleOn;
 using rifle_view::SetViewCamera;
 
-namespace {
-
-bool GuidedTutorialLevel() { return LevelFactsOf(keys::level_num.get()).guidedTutorial; }
-
-}  // namespace
-
 // ---- CameraZoominEffect ----
 
 void CameraZoominEffect::OnEnable() {
@@ -41,7 +35,7 @@ void CameraZoominEffect::Update() {
 void MyZoomScript::Awake() {
   if (ZoomImage) ZoomImage->SetActive(false);
   instance = this;
-  if (GuidedTutorialLevel() && keys::Tutorial.get() == 0 && PauseBtn) PauseBtn->SetActive(false);
+  if (PlayedLevelFacts().guidedTutorial && keys::Tutorial.get() == 0 && PauseBtn) PauseBtn->SetActive(false);
 }
 
 void MyZoomScript::Start() {
@@ -64,7 +58,7 @@ void MyZoomScript::ZoomscopeActive() {
       SetViewCamera(GunView, true);
       engine::Require(RifleOn(Gun), "rifle")->Zooming = false;
       ZoomScrollRect->set_value(0);
-      FireButton->SetActive(!(tutorialDone || !GuidedTutorialLevel()));
+      FireButton->SetActive(!(tutorialDone || !PlayedLevelFacts().guidedTutorial));
       Count = 0;
     }
   } catch (const std::exception& e) {

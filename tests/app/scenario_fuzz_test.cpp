@@ -127,7 +127,9 @@ void ExpectInRange(const Command& c) {
   if (c.name == "drag") within(-10000, 10000, false);
   if (c.name == "set") within(-1e6, 1e6, false);
   if (c.name == "pref" && c.args[0].text == "int") within(-2147483648.0, 2147483647, true);
-  if (c.name == "until") EXPECT_TRUE(c.within > 0 && c.within <= 3600) << c.source;
+  if (c.name == "until") {
+    EXPECT_TRUE(c.within > 0 && c.within <= 3600) << c.source;
+  }
 }
 
 TEST(ScenarioFuzz, MutatedFilesAreParsedOrRefusedLineByLine) {
