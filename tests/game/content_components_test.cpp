@@ -29,6 +29,10 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       "a progress indicator for the start-up screen, which shows its own fill bar and percentage";
   static const std::string typewriter =
       "a typewriter variant no screen uses: the menu types with AnimatedText, a mission with AnimatedText3";
+  static const auto placedBy = [](const std::string& levels) {
+    return "placed by the level templates of level numbers " + levels;
+  };
+  static const std::string prop = "a generic prop the level templates place where their staging needs it";
   static const std::map<std::string, std::string> list = {
       {"AnimatedText1", typewriter},
       {"AnimatedText2", typewriter},
@@ -50,6 +54,9 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"HorizontalOrVerticalLayoutGroup", ui},
       {"InputField", ui},
       {"KillScoreDisplay", "the kit's optional kill-score display; the HUD has none and nothing depends on it"},
+      {"Level12FailDueToLostTarget", placedBy("11")},
+      {"Level2FailDueToLostTarget", placedBy("1 and 9 (13 and 16 with later issues)")},
+      {"LevelFailOnCubeTouch", placedBy("12")},
       {"LoadingController", loader},
       {"LoadingDots", indicator},
       {"LoadingScene", loader},
@@ -71,6 +78,7 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"VerticalLayoutGroup", ui},
       {"VideoPlayer", "the cross-promotion video carousel, a later issue"},
       {"WheelCollider", "the self-driving cars " + missions},
+      {"Working_14Lvl", placedBy("13")},
   };
   return list;
 }
