@@ -56,6 +56,7 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"KillScoreDisplay", "the kit's optional kill-score display; the HUD has none and nothing depends on it"},
       {"Level12FailDueToLostTarget", placedBy("11")},
       {"Level2FailDueToLostTarget", placedBy("1 and 9 (13 and 16 with later issues)")},
+      {"Level3Work", placedBy("2")},
       {"LevelFailOnCubeTouch", placedBy("12")},
       {"LoadingController", loader},
       {"LoadingDots", indicator},
