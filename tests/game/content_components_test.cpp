@@ -29,6 +29,10 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       "a progress indicator for the start-up screen, which shows its own fill bar and percentage";
   static const std::string typewriter =
       "a typewriter variant no screen uses: the menu types with AnimatedText, a mission with AnimatedText3";
+  static const auto placedBy = [](const std::string& levels) {
+    return "placed by the level templates of level numbers " + levels;
+  };
+  static const std::string prop = "a generic prop the level templates place where their staging needs it";
   static const std::map<std::string, std::string> list = {
       {"AnimatedText1", typewriter},
       {"AnimatedText2", typewriter},
@@ -37,6 +41,7 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"DamageManager1", "a health variant " + missions},
       {"damage_manager_1", "a health variant " + missions},
       {"damage_manager_2", "a health variant " + missions},
+      {"DestroyObject", prop},
       {"Dropdown", ui},
       {"DropdownItem", "made at run time by a Dropdown for each of its options"},
       {"EnemyBullet", "enemy fire: the return-fire missions and " + soldier},
@@ -50,16 +55,29 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"HorizontalOrVerticalLayoutGroup", ui},
       {"InputField", ui},
       {"KillScoreDisplay", "the kit's optional kill-score display; the HUD has none and nothing depends on it"},
+      {"Level12FailDueToLostTarget", placedBy("11")},
+      {"Level23BodyHitBlastOnRagdoll", placedBy("22, a later issue")},
+      {"Level2FailDueToLostTarget", placedBy("1 and 9 (13 and 16 with later issues)")},
+      {"Level3Work", placedBy("2")},
+      {"LevelFailOnCubeTouch", placedBy("12")},
       {"LoadingController", loader},
       {"LoadingDots", indicator},
       {"LoadingScene", loader},
       {"LoadingScript", indicator},
       {"NavMeshAgent", "navigation of the walking characters " + missions},
       {"NavMeshSurface", "navigation of the walking characters " + missions},
+      {"onAnimatoionOnStartOfAnimator", prop},
+      {"OnStartLevel15", placedBy("14, a later issue")},
+      {"OnStartLevel17", placedBy("16, a later issue")},
+      {"OnStartLevel7", placedBy("6")},
       {"PauseGame", "the pause menu of " + soldier},
       {"rotate_object", armory},
+      {"RotateCaneraOf11", placedBy("10")},
+      {"sample", "arms the blast trigger of a legacy start script, which comes with a later issue"},
       {"SceneLoader", loader},
       {"SelectionSpriteScript", armory},
+      {"SetPositionOfPlayer", prop},
+      {"SettingParentNull", prop},
       {"SplashScript", loader},
       {"SpriteRenderer", "the engine's world-space sprite; the game draws its pictures through the UI"},
       {"Toggle", ui},
@@ -71,6 +89,7 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"VerticalLayoutGroup", ui},
       {"VideoPlayer", "the cross-promotion video carousel, a later issue"},
       {"WheelCollider", "the self-driving cars " + missions},
+      {"Working_14Lvl", placedBy("13")},
   };
   return list;
 }
