@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/engine.h"
@@ -834,6 +834,7 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
   Body* b = rb->body_;
   if (!b) return;
   State& s = S();
+  DropVehicle(b);
   RemoveBodyFromWorld(b);
   for (Proxy* p : b->children) {
     p->body = nullptr;
@@ -856,7 +857,11 @@ void PhysicsWorld::RemoveWheel(WheelCollider* w) {
   if (!w->registered_) return;
   w->registered_ = false;
   w->grounded_ = false;
-  std::erase(S().wheels, w);
+  State& s = S();
+  std::erase(s.wheels, w);
+  for (auto& b : s.bodies)
+    if (b->vehicle && std::find(b->vehicle->wheels.begin(), b->vehicle->wheels.end(), w) != b->vehicle->wheels.end())
+      DropVehicle(b.get());
 }
 
 btRigidBody* PhysicsWorld::RigidOf(const Rigidbody* rb) { return rb && rb->body_ ? rb->body_->rigid.get() : nullptr; }
@@ -911,7 +916,7 @@ void PhysicsWorld::Step(float dt) {
     b->dampedStep = dt;
     b->rigid->setDamping(damping(b->drag), damping(b->angularDrag));
   }
-  UpdateWheels(dt);
+  UpdateVehicles(dt);
   for (auto& b : s.bodies) {
     b->preLinear = b->rigid->getLinearVelocity();
     b->preAngular = b->rigid->getAngularVelocity();
@@ -930,7 +935,7 @@ void PhysicsWorld::Step(float dt) {
   }
   s.syncedStep = s.steps;
   SyncPlacements(true);
-  PlaceWheels();
+  ReadWheels(dt);
   ReportEvents();
 }
 
@@ -1085,120 +1090,207 @@ Vec3 PhysicsWorld::Depenetrate(const Collider* self, float radius, float halfHei
 
 // ---- wheels ----
 
+void* physics_detail::WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                              btVehicleRaycasterResult& result) {
+  btVector3 d = to - from;
+  float length = float(d.length());
+  // Bullet casts each wheel's ray from that wheel's hard point.
+  int wheel = -1;
+  for (int i = 0; i < vehicle->bt->getNumWheels(); ++i)
+    if (&vehicle->bt->getWheelInfo(i).m_raycastInfo.m_hardPointWS == &from) wheel = i;
+  RaycastHit hit;
+  bool found = length > 0 &&
+               PhysicsWorld::RayClosest(FromBt(from), FromBt(d / length), length, false, vehicle->body->rigid.get(), hit);
+  if (wheel >= 0) vehicle->ground[size_t(wheel)] = found ? hit.collider : nullptr;
+  if (!found) return nullptr;
+  result.m_hitPointInWorld = ToBt(hit.point);
+  result.m_hitNormalInWorld = ToBt(hit.normal);
+  result.m_distFraction = hit.distance / length;
+  return hit.collider;
+}
+
 namespace {
 
-struct WheelState {
-  WheelCollider* wheel;
-  Body* body;
-  Vec3 anchor, up;
-  bool grounded;
-  RaycastHit hit;
-};
+using physics_detail::Vehicle;
+
+// Bullet's frame for every vehicle: x right, y up, z forward, as our bodies are.
+const btVector3 kWheelDown(0, -1, 0);
+const btVector3 kWheelAxle(-1, 0, 0);  // Bullet's forward is up x axle
 
 }  // namespace
 
-// The wheels' suspension and tyre forces on their bodies, for the coming step.
-void PhysicsWorld::UpdateWheels(float dt) {
-  std::vector<WheelCollider*>& wheels = S().wheels;
-  std::vector<WheelState> states;
-  std::map<Body*, int> grounded;
-  std::map<Body*, float> slopeHeld;  // of the body's pull down the slope, what wheels hold so far
+void PhysicsWorld::DropVehicle(Body* b) {
+  if (!b->vehicle) return;
+  for (WheelCollider* w : b->vehicle->wheels) w->grounded_ = false;
+  b->vehicle.reset();
+}
+
+// A fresh vehicle over `wheels`, each wheel taking up where it was.
+void PhysicsWorld::BuildVehicle(Body* b, const std::vector<WheelCollider*>& wheels) {
+  DropVehicle(b);
+  auto v = std::make_unique<Vehicle>();
+  v->body = b;
+  v->raycaster.vehicle = v.get();
+  btRaycastVehicle::btVehicleTuning tuning;
+  v->bt = std::make_unique<btRaycastVehicle>(tuning, b->rigid.get(), &v->raycaster);
+  v->bt->setCoordinateSystem(0, 1, 2);
+  v->wheels = wheels;
+  v->ground.assign(wheels.size(), nullptr);
+  v->lastInput.assign(wheels.size() * 3, std::numeric_limits<float>::quiet_NaN());
   for (WheelCollider* w : wheels) {
-    if (!w->isActiveAndEnabled()) continue;
-    Body* b = LiveBody(w->attachedRigidbody());
-    if (!b || !b->inWorld) {
-      w->grounded_ = false;
-      continue;
-    }
-    btRigidBody* r = b->rigid.get();
-    Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
-    WheelState st{w, b, w->transform()->TransformPoint(w->center), bodyRot * kUp, false, {}};
-    float reach = std::max(w->suspensionDistance, 0.0f) + std::max(w->radius, 0.0f);
-    st.grounded = PhysicsWorld::RayClosest(st.anchor, -st.up, reach, false, r, st.hit);
-    if (st.grounded) grounded[b]++;
-    states.push_back(st);
+    btWheelInfo& info = v->bt->addWheel(btVector3(0, 0, 0), kWheelDown, kWheelAxle, std::max(w->suspensionDistance, 0.0f),
+                                        std::max(w->radius, 1e-3f), tuning, false);
+    info.m_rotation = w->spin_;
+    info.m_raycastInfo.m_suspensionLength = w->length_;
   }
-  for (WheelState& st : states) {
-    WheelCollider* w = st.wheel;
-    btRigidBody* r = st.body->rigid.get();
-    Quat bodyRot = FromBt(r->getWorldTransform().getRotation());
-    Quat steer = bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp);
-    float radius = std::max(w->radius, 1e-3f);
-    float travel = std::max(w->suspensionDistance, 0.0f);
-    float omega;  // radians per second about the axle
-    w->grounded_ = st.grounded;
-    if (st.grounded && !st.body->kinematic) {
-      float length = std::clamp(st.hit.distance - radius, 0.0f, travel);
-      float compression = travel - length;
-      float compressionSpeed = (compression - w->compression_) / dt;
-      w->compression_ = compression;
-      float load = std::max(0.0f, w->spring * compression + w->damper * compressionSpeed);
-      Vec3 n = st.hit.normal;
-      Vec3 fwd = steer * kForward;
-      fwd = fwd - n * glm::dot(fwd, n);
-      fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : steer * kForward;
-      Vec3 side = glm::normalize(glm::cross(n, fwd));
-      btVector3 com = r->getCenterOfMassPosition();
-      Vec3 contact = st.hit.point;
-      Vec3 v = FromBt(r->getVelocityInLocalPoint(ToBt(contact) - com));
-      float vf = glm::dot(v, fwd), vs = glm::dot(v, side);
-      // The share of the body's mass this wheel holds still within one step.
-      float share = st.body->mass / float(std::max(grounded[st.body], 1));
-      float stopForce = share * std::abs(vf) / dt;
-      float sign = vf > 0 ? 1.0f : (vf < 0 ? -1.0f : 0.0f);
-      float drive = w->motorTorque / radius;
-      // Brakes (and rolling resistance) stop the wheel's share of the body without pushing
-      // it back; what they have to spare holds it against the slope.
-      float brakeMax = std::max(w->brakeTorque, 0.0f) / radius + 0.015f * load;
-      float stopping = std::min(brakeMax, stopForce);
-      float spare = brakeMax - stopping;
-      float& held = slopeHeld[st.body];
-      float hold = std::clamp(-st.body->mass * glm::dot(Physics::gravity, fwd) - held, -spare, spare);
-      held += hold;
-      float brake = -sign * stopping + hold;
-      float gripLong = std::max(w->forwardFriction, 0.0f) * load;
-      float gripSide = std::max(w->sidewaysFriction, 0.0f) * load;
-      float longForce = std::clamp(drive + brake, -gripLong, gripLong);
-      float sideForce = std::clamp(-vs * share / dt - share * glm::dot(Physics::gravity, side), -gripSide, gripSide);
-      // Tyre forces act near the centre of mass's height, so the car does not roll over.
-      Vec3 comV = FromBt(com);
-      Vec3 at = contact + st.up * (glm::dot(comV - contact, st.up) * 0.7f);
-      r->applyForce(ToBt(st.up * load), ToBt(st.anchor) - com);
-      r->applyForce(ToBt(fwd * longForce + side * sideForce), ToBt(at) - com);
-      r->activate(true);
-      omega = vf / radius;
-      w->length_ = length;
-      w->hit_.point = contact;
-      w->hit_.normal = n;
-      w->hit_.force = load;
-      w->hit_.collider = st.hit.collider;
-      w->hit_.forwardSlip = 0;
-      w->hit_.sidewaysSlip = std::abs(vf) + std::abs(vs) > 1e-3f ? vs / (std::abs(vf) + std::abs(vs)) : 0;
-    } else {
-      // In the air the wheel spins up under its motor, slows under brake and damping.
-      float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
-      omega = w->rpm_ * 2 * std::numbers::pi_v<float> / 60;
-      omega += w->motorTorque / inertia * dt;
-      float slow = (std::max(w->brakeTorque, 0.0f) + w->wheelDampingRate) / inertia * dt;
-      omega = std::abs(omega) <= slow ? 0 : omega - (omega > 0 ? slow : -slow);
-      w->compression_ = st.grounded ? travel - std::clamp(st.hit.distance - radius, 0.0f, travel) : 0;
-      w->length_ = travel - w->compression_;
-      w->grounded_ = st.grounded;
-    }
-    w->rpm_ = omega * 60 / (2 * std::numbers::pi_v<float>);
-    w->spin_ = NormalizeAngle(w->spin_ + glm::degrees(omega * dt));
+  b->vehicle = std::move(v);
+}
+
+namespace {
+
+// The collider's settings in Bullet's terms. Bullet's spring and damper act per unit of the
+// body's mass, its engine force is a force at the contact and its brake the most impulse one
+// step's rolling friction may take out.
+void ApplyWheel(Vehicle* v, int i, float dt) {
+  WheelCollider* w = v->wheels[size_t(i)];
+  Body* b = v->body;
+  btWheelInfo& info = v->bt->getWheelInfo(i);
+  float radius = std::max(w->radius, 1e-3f);
+  float travel = std::max(w->suspensionDistance, 0.0f);
+  float mass = b->mass;
+  info.m_chassisConnectionPointCS = b->rigid->getWorldTransform().inverse() * ToBt(w->transform()->TransformPoint(w->center));
+  info.m_wheelsRadius = radius;
+  info.m_suspensionRestLength1 = travel;
+  info.m_maxSuspensionTravelCm = travel * 100;
+  info.m_suspensionStiffness = std::max(w->spring, 0.0f) / mass;
+  info.m_wheelsDampingCompression = info.m_wheelsDampingRelaxation = std::max(w->damper, 0.0f) / mass;
+  info.m_maxSuspensionForce = BT_LARGE_FLOAT;
+  info.m_frictionSlip = std::max(w->sidewaysFriction, 0.0f);
+  info.m_steering = glm::radians(w->steerAngle);
+  // What the tyre passes to the road along it: the torque at the rim, up to its grip on the load
+  // it carried in the last step.
+  float grip = std::max(w->forwardFriction, 0.0f) * float(info.m_wheelsSuspensionForce);
+  info.m_engineForce = std::clamp(w->motorTorque / radius, -grip, grip);
+  info.m_brake = std::min(std::max(w->brakeTorque, 0.0f) / radius, grip) * dt;
+}
+
+// The sideways share of a grounded wheel's speed over the ground.
+float SidewaysSlip(const btRigidBody* r, const btWheelInfo& info) {
+  btVector3 rel = info.m_raycastInfo.m_contactPointWS - r->getCenterOfMassPosition();
+  Vec3 vel = FromBt(r->getVelocityInLocalPoint(rel));
+  Vec3 n = FromBt(info.m_raycastInfo.m_contactNormalWS);
+  Vec3 axle = FromBt(info.m_worldTransform.getBasis().getColumn(0));
+  axle = axle - n * glm::dot(axle, n);
+  if (glm::length(axle) < 1e-6f) return 0;
+  axle = glm::normalize(axle);
+  Vec3 fwd = glm::cross(axle, n);
+  float vf = glm::dot(vel, fwd), vs = glm::dot(vel, axle);
+  return std::abs(vf) + std::abs(vs) > 1e-3f ? vs / (std::abs(vf) + std::abs(vs)) : 0;
+}
+
+}  // namespace
+
+// A wheel outside a vehicle hangs at full travel below its anchor.
+void PhysicsWorld::HangWheel(WheelCollider* w) {
+  Rigidbody* rb = w->attachedRigidbody();
+  Quat bodyRot = rb ? rb->transform()->rotation() : w->transform()->rotation();
+  w->grounded_ = false;
+  w->rpm_ = 0;
+  w->length_ = std::max(w->suspensionDistance, 0.0f);
+  w->center_ = w->transform()->TransformPoint(w->center) - bodyRot * kUp * w->length_;
+  w->rotation_ = glm::normalize(bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp) *
+                                glm::angleAxis(w->spin_, kRight));
+}
+
+void PhysicsWorld::PlaceVisual(WheelCollider* w) {
+  if (Transform* t = w->visual.get()) {
+    t->set_position(w->center_);
+    t->set_rotation(w->rotation_);
   }
 }
 
-// Where the wheels are drawn, once their bodies have moved.
-void PhysicsWorld::PlaceWheels() {
-  for (WheelCollider* w : S().wheels) {
-    Rigidbody* rb = w->attachedRigidbody();
-    Quat bodyRot = rb ? rb->transform()->rotation() : w->transform()->rotation();
-    Vec3 up = bodyRot * kUp;
-    w->center_ = w->transform()->TransformPoint(w->center) - up * w->length_;
-    w->rotation_ = glm::normalize(bodyRot * glm::angleAxis(glm::radians(w->steerAngle), kUp) *
-                                  glm::angleAxis(glm::radians(w->spin_), kRight));
+void PhysicsWorld::UpdateVehicles(float dt) {
+  State& s = S();
+  // Each body's wheels in play, in the order they came into the world.
+  std::vector<std::pair<Body*, WheelCollider*>> owned;
+  for (WheelCollider* w : s.wheels) {
+    Body* b = w->isActiveAndEnabled() ? LiveBody(w->attachedRigidbody()) : nullptr;
+    if (b) owned.push_back({b, w});
+  }
+  std::vector<WheelCollider*> wheels;
+  for (auto& bp : s.bodies) {
+    Body* b = bp.get();
+    wheels.clear();
+    for (auto& [ob, w] : owned)
+      if (ob == b) wheels.push_back(w);
+    if (wheels.empty()) {
+      DropVehicle(b);
+      continue;
+    }
+    if (!b->vehicle || b->vehicle->wheels != wheels) BuildVehicle(b, wheels);
+    Vehicle* v = b->vehicle.get();
+    v->stepped = false;
+    if (b->kinematic || !b->inWorld) continue;
+    bool wake = false;
+    for (int i = 0; i < int(wheels.size()); ++i) {
+      ApplyWheel(v, i, dt);
+      WheelCollider* w = wheels[size_t(i)];
+      float* last = &v->lastInput[size_t(i) * 3];
+      // A car under power never sleeps, and a sleeping one wakes when its controls change.
+      wake |= w->motorTorque != 0 || last[0] != w->motorTorque || last[1] != w->brakeTorque || last[2] != w->steerAngle;
+      last[0] = w->motorTorque;
+      last[1] = w->brakeTorque;
+      last[2] = w->steerAngle;
+    }
+    if (wake) b->rigid->activate(true);
+    // Before the step, so that the wheels' impulses and gravity meet in it as other forces do.
+    if (!b->rigid->isActive()) continue;
+    v->bt->updateVehicle(dt);
+    v->stepped = true;
+  }
+}
+
+void PhysicsWorld::ReadWheels(float dt) {
+  State& s = S();
+  for (auto& bp : s.bodies) {
+    Vehicle* v = bp->vehicle.get();
+    if (!v) continue;
+    if (!v->stepped) {  // asleep: as it was, at rest
+      for (WheelCollider* w : v->wheels) w->rpm_ = 0;
+      continue;
+    }
+    btRigidBody* r = bp->rigid.get();
+    for (int i = 0; i < v->bt->getNumWheels(); ++i) {
+      WheelCollider* w = v->wheels[size_t(i)];
+      btWheelInfo& info = v->bt->getWheelInfo(i);
+      // Read before the pose is brought up to date, which clears the contact.
+      w->grounded_ = info.m_raycastInfo.m_isInContact;
+      if (w->grounded_) {
+        w->hit_.point = FromBt(info.m_raycastInfo.m_contactPointWS);
+        w->hit_.normal = FromBt(info.m_raycastInfo.m_contactNormalWS);
+        w->hit_.force = float(std::min(info.m_wheelsSuspensionForce, info.m_maxSuspensionForce));
+        w->hit_.collider = v->ground[size_t(i)];
+        w->hit_.forwardSlip = 0;
+        w->hit_.sidewaysSlip = SidewaysSlip(r, info);
+      }
+      float turned = float(info.m_rotation) - w->spin_;
+      w->rpm_ = turned / dt * 60 / (2 * std::numbers::pi_v<float>);
+      float spin = std::remainder(float(info.m_rotation), 2 * std::numbers::pi_v<float>);
+      info.m_rotation = spin;
+      w->spin_ = spin;
+      w->length_ = float(info.m_raycastInfo.m_suspensionLength);
+      v->bt->updateWheelTransform(i, false);
+      const btTransform& t = v->bt->getWheelTransformWS(i);
+      w->center_ = FromBt(t.getOrigin());
+      w->rotation_ = glm::normalize(FromBt(t.getRotation()));
+    }
+  }
+  for (WheelCollider* w : s.wheels) {
+    Body* b = LiveBody(w->attachedRigidbody());
+    bool driven = b && b->vehicle && !b->kinematic && b->inWorld &&
+                  std::find(b->vehicle->wheels.begin(), b->vehicle->wheels.end(), w) != b->vehicle->wheels.end();
+    if (!driven) HangWheel(w);
+    PlaceVisual(w);
   }
 }
 

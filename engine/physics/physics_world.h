@@ -17,6 +17,26 @@ class WheelCollider;
 namespace physics_detail {
 
 struct Body;
+struct Vehicle;
+
+// Finds a wheel's ground through our world's ray casts, leaving out the vehicle's own body, and
+// notes which collider each wheel stands on.
+struct WheelRaycaster : btVehicleRaycaster {
+  Vehicle* vehicle = nullptr;
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+};
+
+// The raycast vehicle of a body with wheel colliders under it. It is updated before each step
+// while its body is dynamic, in play and awake.
+struct Vehicle {
+  Body* body = nullptr;
+  WheelRaycaster raycaster;
+  std::unique_ptr<btRaycastVehicle> bt;
+  std::vector<WheelCollider*> wheels;  // in Bullet's wheel order
+  std::vector<Collider*> ground;       // what each wheel's ray met this step
+  std::vector<float> lastInput;        // motor, brake and steering of each wheel as last applied
+  bool stepped = false;                // updated in this step
+};
 
 // A collider in the world: standalone (its own collision object, following its transform) or a
 // child shape of its body's compound.
@@ -65,6 +85,7 @@ struct Body {
   bool hasMovePos = false, hasMoveRot = false;
   Vec3 movePos{0};
   Quat moveRot{1, 0, 0, 0};
+  std::unique_ptr<Vehicle> vehicle;  // with wheels under it
 };
 
 }  // namespace physics_detail
@@ -113,8 +134,14 @@ class PhysicsWorld {
   static void Reset();
 
  private:
-  static void UpdateWheels(float dt);
-  static void PlaceWheels();
+  // Each body's vehicle made to match its wheels, and the wheels' settings handed to Bullet.
+  static void UpdateVehicles(float dt);
+  // What Bullet's wheels did in the step, read back into the colliders; where every wheel is drawn.
+  static void ReadWheels(float dt);
+  static void BuildVehicle(physics_detail::Body* b, const std::vector<WheelCollider*>& wheels);
+  static void DropVehicle(physics_detail::Body* b);
+  static void HangWheel(WheelCollider* w);
+  static void PlaceVisual(WheelCollider* w);
 };
 
 }  // namespace engine

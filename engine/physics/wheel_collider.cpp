@@ -1,8 +1,8 @@
 #include "engine/physics/wheel_collider.h"
 
 #include "engine/core/gameobject.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody.h"
 
 namespace engine {
 
@@ -39,15 +39,16 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
   t.field("radius", &WheelCollider::radius)
       .field("suspensionDistance", &WheelCollider::suspensionDistance)
-      .field("mass", &WheelCollider::mass)
-      .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
       .field("spring", &WheelCollider::spring)
       .field("damper", &WheelCollider::damper)
       .field("forwardFriction", &WheelCollider::forwardFriction)
       .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
       .field("motorTorque", &WheelCollider::motorTorque)
       .field("brakeTorque", &WheelCollider::brakeTorque)
-      .field("steerAngle", &WheelCollider::steerAngle);
+      .field("steerAngle", &WheelCollider::steerAngle)
+      .field("visual", &WheelCollider::visual)
+      .readonly("rpm", &WheelCollider::rpm)
+      .readonly("isGrounded", &WheelCollider::isGrounded);
 }
 
 ENGINE_REGISTER(WheelCollider, Collider);

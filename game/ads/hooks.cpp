@@ -33,18 +33,9 @@ void AnalyticScript::Describe(engine::TypeBuilder<AnalyticScript>& t) {
       .op("LevelStartAnalytic", &AnalyticScript::LevelStartAnalytic);
 }
 
-void comp::OnEnable() {
-  if (GoogleAdMobController* m = Manager()) m->ShowAdmobRect();
-}
-
-void comp::OnDisable() {
-  if (GoogleAdMobController* m = Manager()) m->HideAdmobRect();
-}
-
 ENGINE_REGISTER(PauseAdsFunctiona, engine::Behaviour);
 ENGINE_REGISTER(AnalyticScript, engine::Behaviour);
 ENGINE_REGISTER(TimerAds, engine::Behaviour);
 ENGINE_REGISTER(ShowBanner, engine::Behaviour);
-ENGINE_REGISTER(comp, engine::Behaviour);
 
 }  // namespace game

@@ -32,12 +32,4 @@ class ShowBanner : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<ShowBanner>&) {}
 };
 
-// Shows the rectangle banner while its object is shown.
-class comp : public engine::Behaviour {
- public:
-  void OnEnable() override;
-  void OnDisable() override;
-  static void Describe(engine::TypeBuilder<comp>&) {}
-};
-
 }  // namespace game

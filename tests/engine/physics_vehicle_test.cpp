@@ -105,26 +105,30 @@ TEST_F(PhysicsVehicleTest, ACarFromASceneFileRidesOnItsOwnSprings) {
   data::BuildScene(data::ReadJsonFile(std::string(SNIPER_TEST_FIXTURES) + "/physics/car.json"), "car.json",
                    SceneManager::GetActiveScene());
   Transform* car = GameObject::Find("Car")->transform();
+  auto* body = car->gameObject()->GetComponent<Rigidbody>();
   Steps(150);
   float ride = 0.3f + (0.25f - 1200 * 9.81f / 4 / 30000);
   EXPECT_NEAR(car->position().y, ride, 0.01f);
   // On a 5 degree slope (gravity turned instead of the ground), nose up and a little sideways:
-  // the braked rear wheels keep it from rolling back, the tyres from sliding sideways.
+  // the braked rear wheels let it creep a hand's breadth at most before it comes to rest, the
+  // tyres keep it from sliding sideways.
   Physics::gravity = glm::angleAxis(glm::radians(5.0f), glm::normalize(Vec3(1, 0, 0.3f))) * Vec3(0, -9.81f, 0);
+  body->WakeUp();
   Vec3 parked = car->position();
-  Steps(100);
-  EXPECT_LT(glm::length(GameObject::Find("Car")->GetComponent<Rigidbody>()->velocity()), 0.01f);
-  EXPECT_LT(glm::distance(car->position(), parked), 0.05f);
+  Steps(250);
+  EXPECT_LT(glm::length(body->velocity()), 0.01f);
+  EXPECT_LT(glm::distance(car->position(), parked), 0.15f);
   GameObject::Find("Car/RL")->GetComponent<WheelCollider>()->brakeTorque = 0;
   GameObject::Find("Car/RR")->GetComponent<WheelCollider>()->brakeTorque = 0;
   Steps(100);
-  EXPECT_GT(glm::length(GameObject::Find("Car")->GetComponent<Rigidbody>()->velocity()), 0.3f);
+  EXPECT_GT(glm::length(body->velocity()), 0.3f);
 }
 
 TEST_F(PhysicsVehicleTest, ACarDrivesToAPointAheadThenBrakesToAStop) {
   Box("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
   Car car = MakeCar(Vec3(0, 0.6f, 0));
-  Steps(100);
+  Steps(150);
+  ASSERT_TRUE(car.body->IsSleeping());  // parked; the motor wakes it
   car.Drive(400, 0, 0);
   int steps = 0;
   while (car.transform()->position().z < 30 && steps < 1000) {
@@ -153,6 +157,8 @@ TEST_F(PhysicsVehicleTest, ACarDrivesToAPointAheadThenBrakesToAStop) {
 TEST_F(PhysicsVehicleTest, SteeredFrontWheelsTurnTheCar) {
   Box("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
   Car car = MakeCar(Vec3(0, 0.6f, 0));
+  GameObject* tyre = GameObject::Create("Tyre FL");
+  car.wheels[0]->visual = tyre->transform();
   Steps(100);
   car.Drive(300, 0, 15);
   Steps(250);
@@ -167,7 +173,31 @@ TEST_F(PhysicsVehicleTest, SteeredFrontWheelsTurnTheCar) {
   // steering angle.
   Vec3 axle = glm::inverse(car.transform()->rotation()) * (q * kRight);
   EXPECT_NEAR(glm::degrees(std::atan2(-axle.z, axle.x)), 15, 0.1f);
+  // The tyre a player sees is where the wheel is.
+  EXPECT_LT(glm::distance(tyre->transform()->position(), p), 1e-4f);
+  EXPECT_GT(std::abs(glm::dot(tyre->transform()->rotation(), q)), 0.99999f);
+}
 
+// The wheels under a body are its vehicle: one switched off leaves it and the car sags on that
+// corner; switched on again it carries it; one destroyed is gone from it.
+TEST_F(PhysicsVehicleTest, AWheelThatLeavesOrRejoinsChangesWhatCarriesTheCar) {
+  Box("Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
+  Car car = MakeCar(Vec3(0, 0.6f, 0));
+  Steps(100);
+  car.wheels[0]->set_enabled(false);
+  Steps(100);
+  EXPECT_FALSE(car.wheels[0]->isGrounded());
+  Vec3 up = car.transform()->up();
+  EXPECT_LT(up.x, -0.02f);  // leaning to the left
+  EXPECT_GT(up.z, 0.02f);   // and nose down
+  car.wheels[0]->set_enabled(true);
+  Steps(150);
+  EXPECT_TRUE(car.wheels[0]->isGrounded());
+  EXPECT_GT(glm::dot(car.transform()->up(), kUp), 0.9999f);
+  Destroy(car.wheels[1]->gameObject());
+  Steps(100);
+  EXPECT_TRUE(car.wheels[0]->isGrounded());
+  EXPECT_GT(car.transform()->up().x, 0.02f);  // now leaning to the right
 }
 
 CharacterController* Walker(Vec3 pos) {

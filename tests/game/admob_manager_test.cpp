@@ -19,6 +19,7 @@
 #include "game/ads/remote_server_ads.h"
 #include "game/ads/app_open.h"
 #include "game/ads/hooks.h"
+#include "game/ai/comp.h"
 #include "game/core/results.h"
 #include "game/core_test_scene.h"
 #include "kit/ads/mobile_ads.h"

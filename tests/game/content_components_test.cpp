@@ -37,6 +37,7 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"AnimatedText1", typewriter},
       {"AnimatedText2", typewriter},
       {"CharacterController", "the walking player of " + soldier + "; the sniper rig stands still"},
+      {"checkpoint_rotation", "a turning marker " + missions},
       {"comp", "a prop script " + missions},
       {"DamageManager1", "a health variant " + missions},
       {"damage_manager_1", "a health variant " + missions},
@@ -71,6 +72,8 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"OnStartLevel17", placedBy("16, a later issue")},
       {"OnStartLevel7", placedBy("6")},
       {"PauseGame", "the pause menu of " + soldier},
+      {"PlayParkourAnimation", "a trigger reaction along the escape paths " + missions},
+      {"RemoveRigidBody", "pins a falling body where it lands, " + missions},
       {"rotate_object", armory},
       {"RotateCaneraOf11", placedBy("10")},
       {"sample", "arms the blast trigger of a legacy start script, which comes with a later issue"},
@@ -80,6 +83,8 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"SettingParentNull", prop},
       {"SplashScript", loader},
       {"SpriteRenderer", "the engine's world-space sprite; the game draws its pictures through the UI"},
+      {"StopBoss", "a trigger reaction along the escape paths " + missions},
+      {"StopManForLevel26", "the second real target of the 26th mission, whose template comes with a later issue"},
       {"Toggle", ui},
       {"ToggleGroup", ui},
       {"TouchJoystick", "the movement stick of " + soldier},
@@ -88,7 +93,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"TweenScale", tween},
       {"VerticalLayoutGroup", ui},
       {"VideoPlayer", "the cross-promotion video carousel, a later issue"},
-      {"WheelCollider", "the self-driving cars " + missions},
       {"Working_14Lvl", placedBy("13")},
   };
   return list;
