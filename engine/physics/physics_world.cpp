@@ -1142,6 +1142,11 @@ void PhysicsWorld::BuildVehicle(Body* b, const std::vector<WheelCollider*>& whee
                                         std::max(w->radius, 1e-3f), tuning, false);
     info.m_rotation = w->spin_;
     info.m_raycastInfo.m_suspensionLength = w->length_;
+    // Bullet leaves these unset until the first update, and the controls read the load first.
+    info.m_wheelsSuspensionForce = 0;
+    info.m_clippedInvContactDotSuspension = 1;
+    info.m_suspensionRelativeVelocity = 0;
+    info.m_skidInfo = 1;
   }
   b->vehicle = std::move(v);
 }
@@ -1169,7 +1174,7 @@ void ApplyWheel(Vehicle* v, int i, float dt) {
   info.m_steering = glm::radians(w->steerAngle);
   // What the tyre passes to the road along it: the torque at the rim, up to its grip on the load
   // it carried in the last step.
-  float grip = std::max(w->forwardFriction, 0.0f) * float(info.m_wheelsSuspensionForce);
+  float grip = std::max(w->forwardFriction, 0.0f) * std::max(float(info.m_wheelsSuspensionForce), 0.0f);
   info.m_engineForce = std::clamp(w->motorTorque / radius, -grip, grip);
   info.m_brake = std::min(std::max(w->brakeTorque, 0.0f) / radius, grip) * dt;
 }
