@@ -233,7 +233,9 @@ scene = {"name": "Gameplay", "objects": [
         {"type": "EnemyCounter"},
         {"type": "AudioSource", "enabled": False, "fields": {"clip": "coins", "playOnAwake": True}},
     ]},
-    {"name": "Levels"},
+    # The AI director, switched on when the player gives himself away.
+    {"name": "Levels", "components": [{"type": "LevelAIScript", "enabled": False, "fields": {
+        "WarningImage": H + "SpottedWarning", "CrackImage": H + "CrackImage", "FireButton": "CFCanvas/FireButton"}}]},
     {"name": "Level List", "components": [{"type": "Com_GPScriptable"}], "children": levels},
     {"name": "Level Content", "components": [{"type": "OnSelectedLevel", "fields": {"Levels": "Level List:Com_GPScriptable"}}]},
     {"name": "Player", "tag": "Player", "prefab": "prefabs/player/rig", "edits": rifle_edits, "components": [

@@ -108,6 +108,66 @@ def world_textures():
     return {"concrete": (n, concrete), "wood": (n, wood), "particle_soft": (n, soft), "muzzle_star": (n, star)}
 
 
+def crack_sprite(w=640, h=360):
+    """A bullet's crack in the screen glass: a shattered spot up and to the right of the centre,
+    jagged cracks running out of it, rings of broken glass round it; white lines with a dark
+    edge so that they read over sky and street alike. Drawn stretched over the whole view."""
+    import random
+    rnd = random.Random(29)
+    line = [0.0] * (w * h)
+    edge = [0.0] * (w * h)
+
+    def segment(x0, y0, x1, y1, width):
+        dx, dy = x1 - x0, y1 - y0
+        ll = dx * dx + dy * dy or 1e-9
+        pad = width + 2
+        for y in range(max(0, int(min(y0, y1) - pad)), min(h, int(max(y0, y1) + pad) + 1)):
+            for x in range(max(0, int(min(x0, x1) - pad)), min(w, int(max(x0, x1) + pad) + 1)):
+                px, py = x + 0.5, y + 0.5
+                t = max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / ll))
+                d = math.hypot(px - x0 - t * dx, py - y0 - t * dy)
+                i = y * w + x
+                line[i] = max(line[i], coverage(d - width / 2))
+                edge[i] = max(edge[i], 0.55 * coverage(d - width / 2 - 1.2, 1.6))
+
+    def crack(x, y, angle, length, width, depth):
+        walked = 0.0
+        while walked < length and 0 <= x < w and 0 <= y < h:
+            step = rnd.uniform(14, 34)
+            angle += rnd.uniform(-0.45, 0.45) if rnd.random() < 0.15 else rnd.uniform(-0.08, 0.08)
+            nx, ny = x + math.cos(angle) * step, y + math.sin(angle) * step
+            segment(x, y, nx, ny, width)
+            if depth > 0 and rnd.random() < 0.1:
+                crack(nx, ny, angle + rnd.choice((-1, 1)) * rnd.uniform(0.5, 1.0), (length - walked) * 0.4,
+                      max(0.8, width * 0.7), depth - 1)
+            x, y, walked = nx, ny, walked + step
+            width = max(0.8, width * 0.985)
+
+    cx, cy = w * 0.7, h * 0.3
+    rays = 13
+    angles = sorted(2 * math.pi * (k + rnd.uniform(-0.3, 0.3)) / rays for k in range(rays))
+    for a in angles:
+        crack(cx, cy, a, rnd.uniform(0.35, 0.9) * w, 2.2, 2)
+    # Rings of broken glass: jagged chords between neighbouring rays.
+    for radius, gaps in ((12, 0.0), (27, 0.1), (48, 0.25), (80, 0.45), (125, 0.65)):
+        for k, a in enumerate(angles):
+            if rnd.random() < gaps:
+                continue
+            b = angles[(k + 1) % rays] + (2 * math.pi if k + 1 == rays else 0)
+            r0, r1 = radius * rnd.uniform(0.85, 1.15), radius * rnd.uniform(0.85, 1.15)
+            segment(cx + math.cos(a) * r0, cy + math.sin(a) * r0, cx + math.cos(b) * r1, cy + math.sin(b) * r1, 1.4)
+
+    def pixel(x, y):
+        i = int(y) * w + int(x)
+        # The white glass dust round the spot where the bullet struck.
+        spot = max(0.0, 1 - math.hypot(x - cx, y - cy) / 9) ** 0.7
+        la = max(line[i], spot)
+        a = la + edge[i] * (1 - la)
+        return (1, 1, 1, 0) if a <= 0 else (la / a, la / a, la / a, a)
+
+    return w, h, pixel
+
+
 def main():
     out = Output(__file__)
     for name, (size, fn) in world_textures().items():
@@ -135,11 +195,16 @@ def main():
         "silhouette": (s, lambda x, y: white(max(
             coverage(math.hypot(x - c, y - 21) - 11),
             coverage(math.hypot((x - c) / 26, (y - 64) / 24) * 24 - 24)))),
+        # A warning sign: a triangle with an exclamation mark cut out of it.
+        "warning": (s, lambda x, y: white(min(
+            coverage(max((abs(x - c) * 52 - (y - 6) * 28) / math.hypot(52, 28), y - 58)),
+            1 - max(coverage(max(abs(x - c) - 3, abs(y - 31) - 10)), coverage(math.hypot(x - c, y - 49) - 3.5))))),
         # Dark edges fading to clear at the middle, over the whole view.
         "vignette": (128, lambda x, y: (0, 0, 0, min(1.0, max(0.0, (math.hypot(x - 64, y - 64) / 64 - 0.6) / 0.5)) ** 1.5)),
     }
     for name, (size, fn) in shapes.items():
         png(out.listed("sprites/ui/" + name + ".png"), size, size, fn)
+    png(out.listed("sprites/ui/crack.png"), *crack_sprite())
     out.finish()
 
 

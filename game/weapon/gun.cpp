@@ -18,6 +18,7 @@
 #include "game/ballistics/health.h"
 #include "game/ballistics/hit_zones.h"
 #include "game/base/children.h"
+#include "game/base/face.h"
 #include "game/base/level_facts.h"
 #include "game/base/mission.h"
 #include "game/base/prefs_keys.h"
@@ -242,8 +243,7 @@ void Gun::HitEnemy(const engine::RaycastHit& hit, GameObject* owner, bool head) 
 
 void Gun::PartnerReaction(GameObject* partner, const char* gunName, const char* gunPos) {
   SetBoolOn(partner, "Shoot", true);
-  if (GameObject* player = GameObject::FindWithTag("PlayerCube"))
-    partner->transform()->LookAt(player->transform()->position());
+  FaceTowards(partner, GameObject::FindWithTag("PlayerCube"));
   GameObject* gun = GameObject::Find(gunName);
   GameObject* pos = GameObject::Find(gunPos);
   if (gun && pos) {

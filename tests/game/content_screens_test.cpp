@@ -266,11 +266,13 @@ TEST_F(MissionScreens, TheOlderResultScreens) {
 }
 
 TEST_F(MissionScreens, EveryPieceOfTheHudAtOnce) {
-  // The timed mission with its clock, a warning, the health bar, the head-shot banner and the
-  // zoom picture all up together.
+  // The timed mission with its clock, both warnings, the health bar, the screen crack, the
+  // head-shot banner and the zoom picture all up together.
   Open(10);
   ASSERT_TRUE(GameObject::Find("HUD/Timer")->activeInHierarchy());
-  for (const char* piece : {"HUD/WarningImage", "HUD/PowerOuter", "HUD/HeadshotImage", "HUD/ZoomImage"}) Show(piece);
+  for (const char* piece : {"HUD/WarningImage", "HUD/SpottedWarning", "HUD/SpottedWarning/Banner/Marker", "HUD/PowerOuter",
+                            "HUD/CrackImage", "HUD/HeadshotImage", "HUD/ZoomImage"})
+    Show(piece);
   ExpectReadable("timed mission", {kBanner});
   // A mission without the intro: the briefing, typed out, and the target line.
   ResetAll();
@@ -296,6 +298,12 @@ TEST_F(MissionScreens, EveryLevelsTextsFitTheirBoxes) {
     EXPECT_LE(ink.height, box.height + 1) << PathOf(t->gameObject()) << ": \"" << what << "\"";
     EXPECT_LE(ink.width, box.width + 1) << PathOf(t->gameObject()) << ": \"" << what << "\"";
   };
+  // The AI director's warnings.
+  Text* warning = GameObject::Find("HUD")->transform()->Find("SpottedWarning/Banner/Message")->gameObject()->GetComponent<Text>();
+  ASSERT_TRUE(warning);
+  for (const char* w : {"You have been noticed", "You are Spotted", "You Are Spotted", "Target is aware of your Presence",
+                        "Target is going away", "Lady is Killed"})
+    fits(warning, w);
   ASSERT_EQ(game::MarkedBriefings().size(), 37u);
   ASSERT_EQ(target->Texts.size(), 37u);
   for (int level = 0; level < 37; ++level) {
