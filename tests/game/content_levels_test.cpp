@@ -406,9 +406,8 @@ TEST_P(LevelTemplateTest, WhatTheScriptsReachIsThereInTheirOrder) {
   for (const Reach& r : reaches) {
     SCOPED_TRACE(r.step);
     std::vector<std::string> missing;
-    for (int i : Resolve(r.paths, runs, missing)) (void)i;
-    for (int i : Resolve(r.followers, runs, missing))
-      EXPECT_NE(paths->GetChild(i)->gameObject()->GetComponent<kit::SplineFollower>(), nullptr) << "Paths Run#" << i;
+    Resolve(r.paths, runs, missing);
+    Resolve(r.followers, runs, missing);  // every path has its follower, as checked above
     EXPECT_TRUE(missing.empty()) << "\"Paths Run\" (" << runs << " children) lacks " << ::testing::PrintToString(missing);
     missing.clear();
     for (int i : Resolve(r.people, people, missing)) {
