@@ -22,12 +22,47 @@ namespace sniper {
 
 namespace {
 
-// The scope's field of view eases in by an eighteenth of the way a frame: after 1.5 s it is
-// within a fraction of a percent of the zoom step's.
-constexpr int kZoomFrames = 90;
+// The bar slides up over a third of a second. A jump straight to the top would wrap the zoom step
+// round to 0: the input zooms one step further as soon as the step reaches 1, and past the last
+// step that means back to 0.
 constexpr int kBarFrames = 20;
+// The field of view eases an eighteenth of the way a frame: after 1.5 s it is within a fraction of
+// a percent of the zoom step's.
+constexpr int kZoomFrames = 90;
+
+const char* const kScopeButton = "HUD/ZoomButton";
 
 }  // namespace
+
+bool RaiseScopeToTop(std::string* why) {
+  engine::GameObject* button = engine::GameObject::Find(kScopeButton);
+  game::MyZoomScript* zoom = game::MyZoomScript::instance.get();
+  if (!button || !zoom || !zoom->ZoomScrollRect) {
+    if (why) *why = "no scope button or zoom bar";
+    return false;
+  }
+  if (!engine::EventSystem::Tap(button, why)) return false;
+  HeadlessStep();
+  for (int i = 1; i <= kBarFrames; ++i) {
+    if (zoom->ZoomScrollRect) zoom->ZoomScrollRect->set_value(float(i) / kBarFrames);
+    HeadlessStep();
+  }
+  for (int i = 0; i < kZoomFrames; ++i) HeadlessStep();
+  return true;
+}
+
+void LowerScope() {
+  if (engine::GameObject* button = engine::GameObject::Find(kScopeButton)) engine::EventSystem::Tap(button);
+  HeadlessStep();
+  // The zoom bar's return to 0 zooms the rifle once more (the input's zoom toggle); the right
+  // button, as a player would press it, takes that back.
+  if (game::Gun* rifle = game::Gun::Current(); rifle && rifle->Zooming) {
+    kit::TouchDriver::Press("Fire2");
+    HeadlessStep();
+    kit::TouchDriver::Release("Fire2");
+    HeadlessStep();
+  }
+}
 
 int RunAutopilotWithScopeShot(AutopilotOptions options, const std::filesystem::path& file, std::ostream& out,
                               std::ostream& err) {
@@ -40,17 +75,7 @@ int RunAutopilotWithScopeShot(AutopilotOptions options, const std::filesystem::p
   const int level = options.level;
   options.beforeFirstShot = [&](engine::Collider* target) {
     engine::Ref<engine::Collider> aim(target);
-    engine::GameObject* button = engine::GameObject::Find("HUD/ZoomButton");
-    if (button) engine::EventSystem::Tap(button, &why);
-    HeadlessStep();
-    // The bar slides up under the finger over a third of a second; a jump straight to the top
-    // would wrap the zoom step round to 0 (the input's zoom toggle).
-    if (game::MyZoomScript* zoom = game::MyZoomScript::instance.get(); zoom && zoom->ZoomScrollRect)
-      for (int i = 1; i <= kBarFrames; ++i) {
-        if (zoom->ZoomScrollRect) zoom->ZoomScrollRect->set_value(float(i) / kBarFrames);
-        HeadlessStep();
-      }
-    for (int i = 0; i < kZoomFrames; ++i) HeadlessStep();
+    if (!RaiseScopeToTop(&why)) return;
     if (!aim) {
       why = "the target was gone before the picture";
       return;
@@ -64,17 +89,8 @@ int RunAutopilotWithScopeShot(AutopilotOptions options, const std::filesystem::p
     taken = true;
     out << "scope shot " << file.string() << ": mission " << level + 1 << ": "
         << game::LevelFactsOf(level).markedBriefing << std::endl;
-    // The scope goes down again, so the pilot plays on as it would have (its aim does not
-    // settle through the scope's sway). The zoom bar's return to 0 zooms the rifle once more (the
-    // input's zoom toggle); the right button, as a player would press it, takes that back.
-    if (button) engine::EventSystem::Tap(button, &why);
-    HeadlessStep();
-    if (game::Gun* rifle = game::Gun::Current(); rifle && rifle->Zooming) {
-      kit::TouchDriver::Press("Fire2");
-      HeadlessStep();
-      kit::TouchDriver::Release("Fire2");
-      HeadlessStep();
-    }
+    // The pilot plays on as it would have: its aim does not settle through the scope's sway.
+    LowerScope();
   };
   why = "the autopilot fired no shot";
   const int code = RunAutopilot(options, out);
