@@ -35,7 +35,8 @@ namespace {
 
 class Pilot {
  public:
-  explicit Pilot(std::ostream& out) : out_(out) {}
+  Pilot(std::ostream& out, std::function<void(engine::Collider*)> beforeFirstShot)
+      : out_(out), beforeFirstShot_(std::move(beforeFirstShot)) {}
 
   void Say(const std::string& what) {
     out_ << "autoplay [" << fmt::format("{:7.2f}", engine::Time::unscaledTime()) << "] " << what << std::endl;
@@ -249,6 +250,7 @@ class Pilot {
         Say("cannot aim: " + why);
         return 1;
       }
+      if (shot == 0 && beforeFirstShot_) beforeFirstShot_(target);
       Say("fire");
       if (!PressFire()) return 1;
       Frames(2);
@@ -290,6 +292,7 @@ class Pilot {
 
  private:
   std::ostream& out_;
+  std::function<void(engine::Collider*)> beforeFirstShot_;
 };
 
 }  // namespace
@@ -302,7 +305,7 @@ int RunAutopilot(const AutopilotOptions& options, std::ostream& out) {
     engine::PlayerPrefs::OpenInMemory();
   // The player knows the controls: no tutorial (it needs a person to follow it).
   if (engine::PlayerPrefs::GetInt("Tutorial", 0) == 0) engine::PlayerPrefs::SetInt("Tutorial", 1);
-  Pilot pilot(out);
+  Pilot pilot(out, options.beforeFirstShot);
   return pilot.Play(options.level);
 }
 

@@ -7,8 +7,13 @@
 // presses the on-screen fire button, waits out the bullet camera and the result, and presses Next
 // back to the level selection. The game's log prints as it goes.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
+
+namespace engine {
+class Collider;
+}
 
 namespace sniper {
 
@@ -16,6 +21,8 @@ struct AutopilotOptions {
   int level = 0;
   std::optional<std::filesystem::path> saveDir;  // none: a fresh store in memory
   uint32_t seed = 1;
+  // Runs once, when the first shot is aimed at `target` and about to be fired (a picture of it).
+  std::function<void(engine::Collider* target)> beforeFirstShot;
 };
 
 // 0 when the mission was won, 1 when it was lost or could not be finished.

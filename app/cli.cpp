@@ -11,6 +11,7 @@
 #include "app/autopilot.h"
 #include "app/game_setup.h"
 #include "app/scenario.h"
+#include "app/scope_shot.h"
 #include "app/screenshot.h"
 #include "app/window.h"
 #include "engine/core/engine.h"
@@ -72,6 +73,13 @@ int RunMain(int argc, char** argv) {
       ->type_name("SECONDS")
       ->needs(shotOption)
       ->capture_default_str();
+  std::string scopeShotFile;
+  auto* scopeShotOption =
+      app.add_option("--scope-shot", scopeShotFile,
+                     "With --autoplay: write a PNG of the view through the scope, at its highest zoom on the target, "
+                     "at the moment of the first shot; exit code 3 when it cannot be made")
+          ->type_name("FILE")
+          ->excludes(shotOption);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -93,6 +101,16 @@ int RunMain(int argc, char** argv) {
       return 2;
     }
     shot = ScreenshotRequest{screenshotFile, after};
+  }
+  if (*scopeShotOption) {
+    if (autoplay < 0 || !scenario.empty()) {
+      std::cerr << "sniper: --scope-shot: the picture is taken at the autopilot's first shot, so it needs --autoplay\n";
+      return 2;
+    }
+    if (std::string problem = ScreenshotPathProblem(scopeShotFile); !problem.empty()) {
+      std::cerr << "sniper: --scope-shot: " << problem << "\n";
+      return 2;
+    }
   }
   // Headless runs; with a screenshot, drawn off-screen at its moment.
   auto headlessRun = [&](const std::function<int()>& run) {
@@ -133,6 +151,7 @@ int RunMain(int argc, char** argv) {
   options.level = autoplay;
   if (!saveDir.empty()) options.saveDir = saveDir;
   options.seed = seed;
+  if (*scopeShotOption) return ShutDown(RunAutopilotWithScopeShot(options, scopeShotFile, std::cout, std::cerr));
   return ShutDown(headlessRun([&] { return RunAutopilot(options, std::cout); }));
 }
 

@@ -1,6 +1,7 @@
-// Drawing the busiest mission at 1280x720 off-screen (llvmpipe without a GPU): each frame's time
-// split into the game's frame and the drawing (the frame's passes and a glFinish), medians and
-// 95th percentiles, draw calls, and the process's peak memory.
+// Drawing each mission that has a template at 1280x720 off-screen (llvmpipe without a GPU), the
+// argument being its level number: each frame's time split into the game's frame and the drawing
+// (the frame's passes and a glFinish), medians and 95th percentiles, draw calls, and the process's
+// peak memory. The goal is the busiest mission's; bench/README.md names it.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -19,10 +20,11 @@
 #include "engine/render/gl/frame.h"
 #include "engine/render/gl/world_pass.h"
 #include "app/aim.h"
+#include "app/scope_shot.h"
+#include "missions.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
-#include "engine/ui/slider.h"
 #include "game/core/tutorial.h"
 #include "game/weapon/gun.h"
 
@@ -31,7 +33,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kFrameGoalMs = 16.7;
 constexpr double kMemoryGoalMb = 150;
-constexpr int kBusiestLevel = 4;  // five people and three gunmen
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -63,10 +64,11 @@ bool OpenMission(int level, benchmark::State& state) {
   return true;
 }
 
-// Through the scope at its strongest zoom on one of the gunmen: the people drawn whole and large.
+// Through the scope at its strongest zoom on the first target or enemy: the people drawn whole
+// and large.
 bool Scope(benchmark::State& state) {
   engine::GameObject* enemy = nullptr;
-  for (const char* tag : {"Criminal", "Head1", "Head", "floor1"})
+  for (const char* tag : {"Head", "Head1", "floor1"})
     if ((enemy = engine::GameObject::FindWithTag(tag))) break;
   engine::Collider* c = enemy ? sniper::AimCollider(enemy) : nullptr;
   game::Gun* gun = game::Gun::Current();
@@ -79,14 +81,16 @@ bool Scope(benchmark::State& state) {
     state.SkipWithError(("cannot aim: " + why).c_str());
     return false;
   }
-  gun->Zoom();
-  if (engine::Slider* s = gun->slide.get()) s->set_value(s->maxValue);
-  for (int i = 0; i < 180; ++i) engine::Frame(kFrame);  // the field of view eases in
+  if (!sniper::RaiseScopeToTop(&why)) {
+    state.SkipWithError(("no scope: " + why).c_str());
+    return false;
+  }
+  sniper::AimAt(c->bounds().center, [] { engine::Frame(kFrame); });  // back on him through the sway
   return true;
 }
 
 void RenderMission(benchmark::State& state, bool scoped) {
-  if (!OpenMission(kBusiestLevel, state)) return;
+  if (!OpenMission(int(state.range(0)), state)) return;
   if (scoped && !Scope(state)) return;
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::time_point a, Clock::time_point b) {
@@ -127,12 +131,13 @@ void RenderMission(benchmark::State& state, bool scoped) {
   if (engine::Camera* cam = engine::Camera::main()) state.counters["fov"] = cam->fieldOfView;
   state.counters["peak_rss_mb"] = PeakRssMb();
   state.counters["goal_mb"] = kMemoryGoalMb;
+  if (const GLubyte* renderer = glGetString(GL_RENDERER)) state.SetLabel(reinterpret_cast<const char*>(renderer));
   engine::ResetAll();
   engine::SetLogEcho(true);
 }
-void BM_RenderBusiestMission(benchmark::State& state) { RenderMission(state, false); }
-void BM_RenderBusiestMissionScoped(benchmark::State& state) { RenderMission(state, true); }
-BENCHMARK(BM_RenderBusiestMission)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_RenderBusiestMissionScoped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+void BM_RenderMission(benchmark::State& state) { RenderMission(state, false); }
+void BM_RenderMissionScoped(benchmark::State& state) { RenderMission(state, true); }
+BENCHMARK(BM_RenderMission)->Apply(bench::EveryMission)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderMissionScoped)->Apply(bench::EveryMission)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

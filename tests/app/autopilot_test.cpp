@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "app/game_setup.h"
+#include "common/level_templates.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/prefs.h"
+#include "game/base/level_facts.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class AutopilotTest : public ::testing::Test {
  protected:
@@ -20,6 +29,7 @@ class AutopilotTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::ResetAll();
+    engine::PlayerPrefs::Close();
     engine::SetLogEcho(true);
   }
 };
@@ -61,14 +71,65 @@ TEST_F(AutopilotTest, WinsTheCriminalPairAndPressesNext) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("level_complete", 0), 0) << "level 8 was not the unlocked one";
 }
 
+const leveltest::TemplateFiles& Templates() {
+  static const leveltest::TemplateFiles t = leveltest::FindTemplates(sniper::ContentDir(), game::kLevelCount);
+  return t;
+}
+
 // A level with no template yet is refused at once, before anything is launched.
 TEST_F(AutopilotTest, RefusesALevelWithoutATemplate) {
+  int level = 0;
+  while (level < game::kLevelCount && std::count(Templates().levels.begin(), Templates().levels.end(), level)) ++level;
+  if (level == game::kLevelCount) GTEST_SKIP() << "every level has its template";
   std::ostringstream out;
   sniper::AutopilotOptions o;
-  o.level = 1;
+  o.level = level;
   EXPECT_EQ(sniper::RunAutopilot(o, out), 2) << out.str();
-  EXPECT_NE(out.str().find("level 1 (mission 2) has no level template yet"), std::string::npos) << out.str();
+  const std::string says = "level " + std::to_string(level) + " (mission " + std::to_string(level + 1) +
+                           ") has no level template yet";
+  EXPECT_NE(out.str().find(says), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("launch"), std::string::npos) << out.str();
 }
+
+// The saved progress a mission is played with, where a fresh one would not do.
+const std::map<int, std::map<std::string, int>>& SavedProgress() {
+  static const std::map<int, std::map<std::string, int>> rows = {
+      {6, {{"GunMuzzle1", 1}}},  // the stock muzzle does not reach the killer
+  };
+  return rows;
+}
+
+class AutopilotMissionTest : public AutopilotTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    AutopilotTest::TearDown();
+    if (!saveDir_.empty()) fs::remove_all(saveDir_);
+  }
+  fs::path saveDir_;
+};
+
+// Every mission with a template is won headless, as a player would win it: through the menus,
+// shooting whom the briefing names, back to the level selection.
+TEST_P(AutopilotMissionTest, WinsTheMission) {
+  const int level = GetParam();
+  sniper::AutopilotOptions o;
+  o.level = level;
+  if (auto row = SavedProgress().find(level); row != SavedProgress().end()) {
+    saveDir_ = fs::temp_directory_path() / ("sniper-autopilot-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+    fs::create_directories(saveDir_);
+    engine::PlayerPrefs::OpenDirectory(saveDir_);
+    for (const auto& [key, value] : row->second) engine::PlayerPrefs::SetInt(key, value);
+    engine::PlayerPrefs::Close();
+    o.saveDir = saveDir_;
+  }
+  std::ostringstream out;
+  EXPECT_EQ(sniper::RunAutopilot(o, out), 0) << out.str();
+  const std::string headline = game::LevelFactsOf(level).headline;
+  EXPECT_NE(out.str().find("mission won: \"" + headline + "\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("next"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotMissionTest, ::testing::ValuesIn(Templates().levels),
+                         [](const auto& info) { return leveltest::TemplateName(info.param); });
 
 }  // namespace

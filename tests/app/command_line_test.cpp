@@ -1,4 +1,4 @@
-// Bad screenshot and save-folder options end the run before anything is played, with exit code 2
+// Bad screenshot, scope-shot and save-folder options end the run before anything is played, with exit code 2
 // and a reason that names the option and what is wrong.
 #include <gtest/gtest.h>
 
@@ -36,6 +36,9 @@ TEST(CommandLine, BadScreenshotOptionsAreNamed) {
       {{"--headless", "--screenshot", dir + "/shot.png", "--after", "inf"}, "--after: the screenshot's moment is 0 or more seconds, not inf"},
       {{"--headless", "--screenshot", dir + "/shot.png", "--after", "nan"}, "--after: the screenshot's moment is 0 or more seconds, not nan"},
       {{"--headless", "--screenshot"}, "--screenshot"},
+      {{"--headless", "--scope-shot", dir + "/shot.png"}, "--scope-shot: the picture is taken at the autopilot's first shot, so it needs --autoplay"},
+      {{"--headless", "--autoplay", "0", "--scope-shot", "/no-such-folder/shot.png"}, "--scope-shot: the folder \"/no-such-folder\" does not exist"},
+      {{"--headless", "--autoplay", "0", "--scope-shot", dir + "/a.png", "--screenshot", dir + "/b.png"}, "excludes"},
   };
   for (const auto& c : cases) {
     std::string err;

@@ -1,122 +1,211 @@
-// The level templates: the names, tags and order the mission scripts look up, the wiring of every
-// character's hit colliders to its health, the paths, and clear sight lines from the firing
-// position to whoever must be shot.
+// Every level template that exists: what its mission's AI director step, its finisher and the
+// rifle's reactions reach (names, tags, children in the order they use them), the tally's count,
+// the people's wiring and dress, the paths, and, from the player's own camera in the gameplay
+// scene, a clear and aimable shot at every target when he is meant to be shot.
+//
+// What the level facts and the director's steps tell is derived from them; the table below holds
+// only what a template alone cannot tell: who must be in view and when, which paths are under way
+// from the start, what else the level's own scripts look up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/game_setup.h"
+#include "common/level_templates.h"
+#include "engine/anim/animator.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/math.h"
+#include "engine/core/time.h"
 #include "engine/core_fixture.h"
 #include "engine/data/content.h"
 #include "engine/data/scene_file.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/slider.h"
 #include "game/ballistics/hit_zones.h"
+#include "game/base/level_facts.h"
+#include "game/core/enemy_counter.h"
+#include "game/core/results.h"
 #include "game/effects/body_pose.h"
+#include "game/game_content.h"
+#include "game/weapon/gun.h"
 #include "kit/fps/damage_manager.h"
+#include "kit/fps/fps_controller.h"
 #include "kit/spline/spline_follower.h"
 #include "kit/spline/spline_path.h"
-#include "game/game_content.h"
+#include "kit/tween/tween_components.h"
 
 using namespace engine;
+using game::Children;
 
 namespace {
 
-struct LevelCase {
-  const char* file;                                     // content path of the template
-  std::vector<std::string> characters;                  // "Characters" children, in order
-  std::vector<std::string> pathTargets;                 // the character each "Paths Run" child carries
-  std::vector<int> activePaths;                         // children of "Paths Run" moving from the start
-  std::map<std::string, int> tags;                      // collider tags under "Characters"
-  std::map<std::string, int> hp;                        // starting hit points of named characters
-  std::vector<std::string> names;                       // further objects looked up by name
-  std::vector<std::string> offFirstChild;               // objects whose child 0 starts hidden
-  int lights = 0;                                       // at least this many Light components
-  std::vector<std::string> sight;                       // bodies that must be in plain view
+// ---- What a template alone cannot tell ----
+
+// Someone who must be in clear view and in reach from `from` to `until` seconds of the level's
+// game time (checked every half second; `until` below `from` means the one moment `from`).
+struct Sighting {
+  std::string who;
+  float from = 0;
+  float until = -1;
 };
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.file; }
+struct LevelCase {
+  int level = -1;
+  std::vector<Sighting> sight;      // every target, while he is meant to be shot
+  std::vector<int> moving{};        // "Paths Run" children under way from the start
+  std::vector<std::string> names{};  // further objects the briefing stages or the level's scripts look up
+  std::string rangeCube{};          // blocks the stock rifle's shot on purpose: the opposite is checked
+  std::string unlit{};              // a known fault: the night's targets stand unlit (checked to persist)
+};
 
 const std::vector<LevelCase>& Cases() {
   static const std::vector<LevelCase> cases = {
-      {"levels/level_1",
-       {"Real Target", "Bystander Green", "Bystander White", "Bystander Red", "Bystander Yellow"},
-       {"Real Target", "Bystander Green", "Bystander White"},
-       {},
-       {{"Head", 1}, {"floor", 1}, {"floor1", 8}},
-       {{"Real Target", 100}, {"Bystander Green", 100}},
-       {},
-       {},
-       0,
-       {"Real Target"}},
-      {"levels/level_5",
-       {"Terrorist Left", "Terrorist Centre", "Terrorist Right", "Passer-by Green", "Passer-by White"},
-       {"Passer-by Green", "Passer-by White"},
-       {},
-       {{"Head1", 3}, {"Criminal", 3}, {"floor1", 4}},
-       {{"Terrorist Left", 100}, {"Terrorist Centre", 100}, {"Terrorist Right", 100}},
-       {"Enemy Gun1", "Gun Pos1", "Enemy Gun2", "Gun Pos2", "Enemy Gun3", "Gun Pos3"},
-       {"Enemy Gun1", "Enemy Gun2", "Enemy Gun3"},
-       0,
-       {"Terrorist Left", "Terrorist Centre", "Terrorist Right"}},
-      {"levels/level_9",
-       {"Fat Criminal", "Black Criminal", "Civilian Woman", "Civilian Man"},
-       {"Civilian Woman", "Civilian Man"},
-       {},
-       {{"Head1", 2}, {"Criminal", 2}, {"floor1", 4}},
-       {{"Fat Criminal", 200}, {"Black Criminal", 200}, {"Civilian Woman", 100}},
-       {"Enemy Gun2", "Gun Pos2", "Enemy Gun3", "Gun Pos3"},
-       {"Enemy Gun2", "Enemy Gun3"},
-       0,
-       {"Fat Criminal", "Black Criminal"}},
-      {"levels/level_11",
-       {"Drug Boss", "Bodyguard Look-alike", "Shopper", "Old Man"},
-       {"Drug Boss", "Bodyguard Look-alike", "Shopper"},
-       {0},
-       {{"Head", 1}, {"floor", 1}, {"floor1", 6}},
-       {{"Drug Boss", 100}},
-       {"Level Timer", "Limo Car"},
-       {"Limo Car"},
-       0,
-       {"Drug Boss"}},
-      {"levels/level_14",
-       {"IT Guy", "Night Walker", "Couple Man", "Couple Woman"},
-       {"IT Guy", "Night Walker", "Couple Man", "Couple Woman"},
-       {},
-       {{"Head", 1}, {"floor", 1}, {"floor1", 6}},
-       {{"IT Guy", 100}},
-       {"ATM", "Laptop"},
-       {},
-       4,
-       {"IT Guy"}},
+      {.level = 0, .sight = {{"Real Target", 1, 10}}},
+      {.level = 4, .sight = {{"Terrorist Left", 1, 10}, {"Terrorist Centre", 1, 10}, {"Terrorist Right", 1, 10}}},
+      {.level = 8, .sight = {{"Fat Criminal", 1, 10}, {"Black Criminal", 1, 10}}},
+      // The boss walks the kerb to his limousine: in view all the way.
+      {.level = 10, .sight = {{"Drug Boss", 0, 30}}, .moving = {0}, .names = {"Limo Car"}},
+      {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop"},
+       // The cash machine's glow lights him from the front; the street lamps' cones end on the
+       // kerb, 10 m short of him, so through the scope he is a dark back against the screen.
+       .unlit = "known fault of the template: no lamp on the street side of the ATM"},
   };
   return cases;
 }
 
-class LevelTemplateTest : public coretest::CoreTest, public ::testing::WithParamInterface<LevelCase> {
- protected:
-  gametest::GameContent content_;
+const LevelCase* CaseOf(int level) {
+  for (const LevelCase& c : Cases())
+    if (c.level == level) return &c;
+  return nullptr;
+}
 
-  // The level as the gameplay scene makes it: a clone of the template, one frame on.
-  GameObject* Spawn() {
-    GameObject* level = Instantiate(data::LoadPrefab(GetParam().file));
-    engine::Frame(coretest::kFrame);
-    Physics::SyncTransforms();
-    return level;
-  }
+std::string File(int level) { return "content/levels/" + leveltest::TemplateName(level) + ".json"; }
+
+// The case of `level`; a template without one fails, saying what to add.
+const LevelCase& CaseOrFail(int level) {
+  if (const LevelCase* c = CaseOf(level)) return *c;
+  ADD_FAILURE() << File(level) << " (level number " << level << ") has no case in Cases() of "
+                << "tests/game/content_levels_test.cpp: add {.level = " << level
+                << ", .sight = {{\"<target's name>\", <from s>, <until s>}, ...}} naming every target and "
+                << "when he is meant to be shot (and .moving, .names, .rangeCube where they apply)";
+  static const LevelCase none;
+  return none;
+}
+
+// ---- What the mission's scripts reach ----
+
+Children Only(std::vector<int> i) { return Children{.indices = std::move(i)}; }
+Children From(int first) { return Children{.from = first}; }
+Children Both(std::vector<int> i, int first) { return Children{.indices = std::move(i), .from = first}; }
+
+// What one script step does to the level's children: paths it switches on or off, followers
+// whose speed or position it changes, people whose parameters it sets.
+struct Reach {
+  std::string step;
+  Children paths{};
+  Children followers{};
+  Children people{};
+  std::vector<std::string> params{};
+  Children childAt3{};  // people whose child 3 it shows
 };
 
-std::string ExpectedRootName(const std::string& file) {
-  return "Level_" + file.substr(file.find('_') + 1) + "(Clone)";
+// The AI director's reaction step of mission m (level number + 1).
+struct DirectorStep {
+  Reach reach;
+  bool criminals = false;        // every "Criminal" turns and aims
+  bool armedByOrder = false;     // ... and the k-th (in scene order) holds "Enemy Gun"k, posed by "Gun Pos"k
+  std::vector<int> guns{};       // numbered guns and poses it moves by name
+  std::vector<std::string> names{};
+};
+
+DirectorStep DirectorStepOf(int m) {
+  const std::string step = "the director's Level" + std::to_string(m);
+  const Children all = From(0);
+  switch (m) {
+    case 3: case 4: case 8: case 15: case 16: case 20: case 23: case 32: case 33:
+      return {.reach = {step, all, {}, all, {"Run"}}};
+    case 5: return {.reach = {step, {}, {}, {}, {"Shoot"}}, .criminals = true, .armedByOrder = true};
+    case 7: return {.reach = {step, Only({0}), {}, Only({0}), {"Run", "Nervous"}}};
+    case 9: return {.reach = {step, {}, {}, {}, {"Shoot"}}, .criminals = true, .guns = {3, 2}};
+    case 10: return {.reach = {step, all}};
+    case 11: return {.reach = {step, {}, Only({0})}};
+    case 12: return {.reach = {step, all, {}, all, {"Run"}}};
+    case 13: return {.reach = {step, all, Only({0, 1, 2}), Both({0, 1, 2, 3}, 0), {"Nervous", "Rifle Run"}}};
+    case 14: return {.reach = {step, Both({0}, 1), {}, Both({0}, 1), {"Laptop Close", "Run"}}, .names = {"Laptop"}};
+    case 18: return {.reach = {step, all, {}, Both({0}, 1), {"Nervous", "Run"}}};
+    case 19: return {.reach = {step, Both({0}, 1), {}, Both({0}, 1), {"Nervous", "Run"}}};
+    case 22: return {.reach = {step, From(1), {}, all, {"Run"}}};
+    case 28: return {.reach = {step}, .names = {"Level_28(Clone)"}};
+    case 34: return {.reach = {step, {}, {}, Only({0, 1}), {"Die"}, Only({0, 1})}};
+    default: return {.reach = {step}};  // nothing, or a message only
+  }
 }
+
+// Whether the finisher can ever run: always, or after the lone target's kill.
+bool FinisherRuns(const game::Finisher& f, bool loneTarget) { return f.present && (f.always || loneTarget); }
+
+// Everything the rifle and the bullet camera do to the level's children by index.
+std::vector<Reach> RifleReaches(const game::LevelFacts& facts, bool loneTarget) {
+  std::vector<Reach> out;
+  const game::InnocentShotReaction& shot = facts.innocentShot;
+  out.push_back({"the rifle's innocent shot", shot.startPaths});
+  out.push_back({"the rifle's innocent shot", shot.stopPaths});
+  out.push_back({"the rifle's enemy hit", facts.enemyHit.stopOnLastEnemy});
+  if (FinisherRuns(facts.finisher, loneTarget)) {
+    const std::string step = "the finisher DoThis" + std::to_string(facts.level + 1);
+    out.push_back({step, facts.finisher.paths});
+    for (const game::Release& r : facts.finisher.people) out.push_back({step, {}, {}, r.who, {r.param}});
+  }
+  if (facts.launch.people == game::PeopleOnLaunch::StopRunning)
+    out.push_back({"the bullet camera's launch", {}, {}, From(0), {"Run"}});
+  if (facts.launch.people == game::PeopleOnLaunch::StopWalkerAndRunners) {
+    out.push_back({"the bullet camera's launch", {}, {}, Only({0}), {"Walk"}});
+    out.push_back({"the bullet camera's launch", {}, {}, From(1), {"Run"}});
+  }
+  return out;
+}
+
+// People the rifle names, with the parameters it sets on them.
+std::map<std::string, std::set<std::string>> NamedPeople(const game::LevelFacts& facts) {
+  std::map<std::string, std::set<std::string>> out;
+  const game::InnocentShotReaction& shot = facts.innocentShot;
+  if (!shot.runner.empty()) {
+    out[shot.runner].insert("Run");
+    if (shot.runnerLowersWeapon) out[shot.runner].insert("WeaponReady");
+  }
+  for (const std::string& n : shot.crowd) out[n].insert("Run");
+  for (const std::string& n : facts.enemyHit.runOnWound) out[n].insert("Run");
+  if (!facts.launch.freeze.empty()) out[facts.launch.freeze];
+  return out;
+}
+
+// Indices of `which` among `count` children; what is missing goes to `missing`.
+std::vector<int> Resolve(const Children& which, int count, std::vector<std::string>& missing) {
+  std::vector<int> out;
+  for (int i : which.indices) {
+    if (i < count) out.push_back(i);
+    else missing.push_back("child " + std::to_string(i));
+  }
+  if (which.from >= 0) {
+    if (which.from >= count) missing.push_back("children from " + std::to_string(which.from));
+    for (int i = which.from; i < count; ++i) out.push_back(i);
+  }
+  return out;
+}
+
+// ---- Helpers ----
 
 // Every part's materials, part by part, under `t` (a jointed model).
 std::vector<std::string> MaterialNames(Transform* t) {
@@ -135,135 +224,316 @@ GameObject* CharacterOf(Transform* characters, Transform* t) {
   return nullptr;
 }
 
-TEST_P(LevelTemplateTest, NamesTagsAndWiringMatchWhatTheScriptsLookUp) {
-  const LevelCase& c = GetParam();
-  GameObject* level = Spawn();
-  ASSERT_NE(level, nullptr);
-  EXPECT_EQ(level->name(), ExpectedRootName(c.file));
-
-  Transform* chars = level->transform()->Find("Characters");
-  Transform* paths = level->transform()->Find("Paths Run");
-  Transform* marker = level->transform()->Find("player_position");
-  ASSERT_TRUE(chars && paths && marker);
-  // Everything solid that is not a person: walls, ground, cars, props.
-  std::vector<Collider*> solids;
-  for (Collider* col : level->GetComponentsInChildren<Collider>(true)) {
-    if (!col->isTrigger && !CharacterOf(chars, col->transform())) solids.push_back(col);
-  }
-
-  // The people, in the order the finishers and the AI address them, each with its health.
-  ASSERT_EQ(chars->childCount(), int(c.characters.size()));
-  for (int i = 0; i < chars->childCount(); ++i) {
-    GameObject* person = chars->GetChild(i)->gameObject();
-    EXPECT_EQ(person->name(), c.characters[i]) << "Characters#" << i;
-    EXPECT_NE(person->GetComponent("Animator"), nullptr) << person->name();
-    auto* health = person->GetComponent<kit::DamageManager>();
-    ASSERT_NE(health, nullptr) << person->name();
-    EXPECT_GE(health->deadbody.size(), 3u) << person->name();
-    // The body left behind wears what the living character wore.
-    // A jointed model the pose drives, dressed part by part.
-    auto* pose = person->GetComponent<game::BodyPose>();
-    EXPECT_TRUE(pose && pose->rigged()) << person->name() << ": no jointed model";
-    std::vector<std::string> worn = MaterialNames(person->transform()->Find("Model"));
-    EXPECT_EQ(worn.size(), 16u) << person->name();
-    for (auto& body : health->deadbody) {
-      ASSERT_TRUE(body) << person->name() << ": empty dead body";
-      EXPECT_EQ(MaterialNames(body->transform()->Find("Corpse/Model")), worn) << person->name() << ": " << body->name();
-    }
-    if (auto it = c.hp.find(person->name()); it != c.hp.end()) {
-      EXPECT_EQ(health->hp, it->second) << person->name();
-    }
-
-    // Firing position: 20-30 m up, people 40-120 m away, and the rig (turned half round) faces them.
-    Vec3 from = marker->position();
-    float d = glm::length(person->transform()->position() - from);
-    EXPECT_TRUE(d >= 40 && d <= 120) << person->name() << " is " << d << " m away";
-    Vec3 facing = Euler(marker->eulerAngles() + Vec3(0, 180, 0)) * Vec3(0, 0, 1);
-    Vec3 to = person->transform()->position() - from;
-    to.y = 0;
-    EXPECT_GT(glm::dot(glm::normalize(to), facing), 0.7f) << person->name() << " is off to the side";
-    for (Collider* solid : solids) {
-      EXPECT_FALSE(solid->geometry().Contains(person->transform()->position() + Vec3(0, 1, 0)))
-          << person->name() << " stands inside " << solid->gameObject()->name();
-    }
-  }
-  EXPECT_TRUE(marker->position().y >= 20 && marker->position().y <= 31) << marker->position().y;
-
-  // Every hit collider names the character that owns it, and its zone feeds that character.
-  std::map<std::string, int> tags;
-  for (Collider* col : chars->gameObject()->GetComponentsInChildren<Collider>(true)) {
-    GameObject* go = col->gameObject();
-    ++tags[go->tag()];
-    GameObject* owner = CharacterOf(chars, go->transform());
-    auto* link = go->GetComponent<game::GetParent>();
-    ASSERT_NE(link, nullptr) << go->name() << " of " << owner->name() << " has no GetParent";
-    EXPECT_EQ(link->parentobj.get(), owner) << go->name() << " of " << owner->name();
-    auto* hitHead = go->GetComponent<game::Hit_Head>();
-    auto* hitBody = go->GetComponent<game::Hit_Body>();
-    ASSERT_TRUE(hitHead || hitBody) << go->name() << " of " << owner->name() << " has no hit zone";
-    kit::DamageManager* fed = hitHead ? hitHead->damageManage.get() : hitBody->damageManage.get();
-    EXPECT_EQ(fed, owner->GetComponent<kit::DamageManager>()) << go->name() << " of " << owner->name();
-  }
-  EXPECT_EQ(tags, c.tags);
-  if (c.tags.count("Head")) {
-    EXPECT_EQ(chars->GetChild(0)->Find("Head")->gameObject()->tag(), "Head") << "the lone target is Characters#0";
-  }
-
-  // Paths: child n carries its character from where that character stands; only the listed ones
-  // run from the start.
-  ASSERT_EQ(paths->childCount(), int(c.pathTargets.size()));
-  for (int i = 0; i < paths->childCount(); ++i) {
-    GameObject* p = paths->GetChild(i)->gameObject();
-    bool shouldRun = std::find(c.activePaths.begin(), c.activePaths.end(), i) != c.activePaths.end();
-    EXPECT_EQ(p->activeSelf(), shouldRun) << "Paths Run#" << i;
-    auto* follower = p->GetComponent<kit::SplineFollower>();
-    ASSERT_TRUE(follower && p->GetComponent<kit::SplinePath>()) << "Paths Run#" << i;
-    GameObject* target = follower->target.get();
-    ASSERT_NE(target, nullptr) << "Paths Run#" << i;
-    EXPECT_EQ(target->name(), c.pathTargets[i]) << "Paths Run#" << i;
-    EXPECT_EQ(target->transform()->parent(), chars) << "Paths Run#" << i;
-    auto* spline = p->GetComponent<kit::SplinePath>();
-    if (!shouldRun) {
-      Vec3 start = spline->WorldPoints().front();
-      EXPECT_LT(glm::length(start - target->transform()->position()), 0.3f) << "Paths Run#" << i << " jumps";
-    }
-    // A runner at chest height never passes through a wall, a car or a prop.
-    for (int s = 0; s <= 100; ++s) {
-      Vec3 at = spline->PointAt(s / 100.0f) + Vec3(0, 1, 0);
-      for (Collider* solid : solids) {
-        ASSERT_FALSE(solid->geometry().Contains(at))
-            << "Paths Run#" << i << " runs through " << solid->gameObject()->name() << " at " << at.x << ", " << at.z;
-      }
-    }
-  }
-
-  for (const std::string& n : c.names) EXPECT_NE(GameObject::Find(n), nullptr) << n;
-  for (const std::string& n : c.offFirstChild) {
-    GameObject* g = GameObject::Find(n);
-    ASSERT_TRUE(g && g->transform()->childCount() > 0) << n;
-    EXPECT_FALSE(g->transform()->GetChild(0)->gameObject()->activeSelf()) << n << " child 0";
-  }
-  EXPECT_GE(int(level->GetComponentsInChildren<Light>(true).size()), c.lights);
-  EXPECT_FALSE(GameObject::FindGameObjectsWithTag("Building").empty());
+// The "Characters" child that "Paths Run" child `i` carries, or null.
+GameObject* Carried(Transform* paths, int i) {
+  auto* f = paths->GetChild(i)->gameObject()->GetComponent<kit::SplineFollower>();
+  return f ? f->target.get() : nullptr;
 }
 
-// A shot from the firing position at each named character's body or head reaches it, not a
-// wall, a car or a bystander.
-TEST_P(LevelTemplateTest, SightLinesFromTheFiringPositionAreClear) {
-  const LevelCase& c = GetParam();
-  GameObject* level = Spawn();
-  Vec3 from = level->transform()->Find("player_position")->position();
-  for (const std::string& name : c.sight) {
-    for (const char* zone : {"Body", "Head"}) {
-      Transform* part = level->transform()->Find("Characters/" + name + "/" + zone);
-      ASSERT_NE(part, nullptr) << name << "/" << zone;
-      Vec3 aim = part->gameObject()->GetComponent<Collider>()->geometry().position;
-      RaycastHit hit;
-      ASSERT_TRUE(Physics::Raycast(from, glm::normalize(aim - from), hit, 1800)) << name << ": nothing hit";
-      ASSERT_NE(hit.collider, nullptr);
-      EXPECT_EQ(hit.collider->gameObject(), part->gameObject())
-          << name << "/" << zone << ": the shot meets " << hit.collider->gameObject()->name() << " ("
-          << hit.collider->gameObject()->tag() << ") at " << hit.distance << " m";
+std::string NameOf(const GameObject* g) { return g ? g->name() : std::string("nobody"); }
+
+const std::vector<int>& Levels() {
+  static const std::vector<int> levels =
+      leveltest::FindTemplates(gametest::GameContentDir(), game::kLevelCount).levels;
+  return levels;
+}
+
+std::string ParamName(const ::testing::TestParamInfo<int>& info) { return leveltest::TemplateName(info.param); }
+
+// ---- The template as the gameplay scene creates it ----
+
+class LevelTemplateTest : public coretest::CoreTest, public ::testing::WithParamInterface<int> {
+ protected:
+  gametest::GameContent content_;
+
+  // A clone of the template, one frame on.
+  GameObject* Spawn() {
+    GameObject* level = Instantiate(data::LoadPrefab("levels/" + leveltest::TemplateName(GetParam())));
+    engine::Frame(coretest::kFrame);
+    Physics::SyncTransforms();
+    return level;
+  }
+};
+
+TEST(LevelTemplates, EveryFileInTheLevelsFolderIsTheTemplateOfALevelNumber) {
+  const leveltest::TemplateFiles found = leveltest::FindTemplates(gametest::GameContentDir(), game::kLevelCount);
+  EXPECT_FALSE(found.levels.empty());
+  EXPECT_TRUE(found.strays.empty()) << "content/levels/ holds files that no level loads (level_1 to level_"
+                                    << game::kLevelCount << ".json): " << ::testing::PrintToString(found.strays);
+}
+
+TEST_P(LevelTemplateTest, HasItsCaseAndItsLevelFacts) {
+  const int level = GetParam();
+  CaseOrFail(level);
+  EXPECT_EQ(game::LevelFactsOf(level).level, level)
+      << File(level) << " has no row in the level facts (game/base/level_facts.cpp)";
+}
+
+// The people: in the order the scripts address them, each wired to its own health, dressed the
+// same dead or alive, tagged as the tally counts them.
+TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
+  const int level = GetParam();
+  const game::LevelFacts& facts = game::LevelFactsOf(level);
+  GameObject* root = Spawn();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->name(), "Level_" + std::to_string(level + 1) + "(Clone)");
+  Transform* chars = root->transform()->Find("Characters");
+  Transform* marker = root->transform()->Find("player_position");
+  ASSERT_TRUE(chars && marker && root->transform()->Find("Paths Run"))
+      << "a template holds \"Characters\", \"Paths Run\" and \"player_position\"";
+  std::vector<Collider*> solids;  // walls, ground, cars, props: everything solid but the people
+  for (Collider* col : root->GetComponentsInChildren<Collider>(true))
+    if (!col->isTrigger && !CharacterOf(chars, col->transform())) solids.push_back(col);
+
+  int counted = 0, loneTargets = 0;
+  for (int i = 0; i < chars->childCount(); ++i) {
+    GameObject* person = chars->GetChild(i)->gameObject();
+    SCOPED_TRACE("Characters#" + std::to_string(i) + " " + person->name());
+    EXPECT_NE(person->GetComponent<Animator>(), nullptr);
+    auto* health = person->GetComponent<kit::DamageManager>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_GE(health->deadbody.size(), 3u) << "dead bodies: back, front, head shot";
+    auto* pose = person->GetComponent<game::BodyPose>();
+    EXPECT_TRUE(pose && pose->rigged()) << "no jointed model";
+    // The body left behind wears what the living character wore.
+    std::vector<std::string> worn = MaterialNames(person->transform()->Find("Model"));
+    EXPECT_EQ(worn.size(), 16u);
+    for (auto& body : health->deadbody) {
+      ASSERT_TRUE(body) << "empty dead body";
+      EXPECT_EQ(MaterialNames(body->transform()->Find("Corpse/Model")), worn) << body->name();
+    }
+
+    // Each hit collider names its character, and its zone feeds that character's health.
+    std::set<std::string> tags;
+    for (Collider* col : person->GetComponentsInChildren<Collider>(true)) {
+      GameObject* go = col->gameObject();
+      tags.insert(go->tag());
+      auto* link = go->GetComponent<game::GetParent>();
+      ASSERT_NE(link, nullptr) << go->name() << " has no GetParent";
+      EXPECT_EQ(link->parentobj.get(), person) << go->name();
+      auto* hitHead = go->GetComponent<game::Hit_Head>();
+      auto* hitBody = go->GetComponent<game::Hit_Body>();
+      ASSERT_TRUE(hitHead || hitBody) << go->name() << " has no hit zone";
+      EXPECT_EQ(hitHead ? hitHead->damageManage.get() : hitBody->damageManage.get(), health) << go->name();
+    }
+    // A counted person (the tally's watcher) is hit as a target or an enemy, everyone else as an
+    // innocent; the rifle kills at once at exactly 100 hit points, a tough enemy has 200.
+    const bool counts = person->GetComponent<game::DecreaseCounter>() != nullptr;
+    counted += counts;
+    const bool lone = tags.count("Head") || tags.count("floor");
+    loneTargets += lone;
+    if (counts) {
+      const std::set<std::string> want = lone ? std::set<std::string>{"Head", "floor"} : std::set<std::string>{"Head1", "Criminal"};
+      EXPECT_EQ(tags, want) << "a counted person: head and body tagged as the lone target or as an enemy";
+      EXPECT_TRUE(health->hp == 100 || (!lone && health->hp == 200)) << health->hp << " hit points";
+    } else {
+      EXPECT_EQ(tags, std::set<std::string>{"floor1"}) << "not counted by the tally, so an innocent";
+      EXPECT_EQ(health->hp, 100);
+      EXPECT_NE(person->GetComponent<game::FailDueToInnocentKill>(), nullptr) << "an innocent's death fails the mission";
+    }
+    if (i == 0) {
+      EXPECT_TRUE(counts) << "child 0 of \"Characters\" is the main target";
+    }
+
+    // The firing position overlooks them: 40 to 120 m off, in front of the rig (turned half
+    // round), no one inside a wall.
+    Vec3 from = marker->position();
+    Vec3 to = person->transform()->position() - from;
+    EXPECT_TRUE(glm::length(to) >= 40 && glm::length(to) <= 120) << glm::length(to) << " m away";
+    to.y = 0;
+    Vec3 facing = Euler(marker->eulerAngles() + Vec3(0, 180, 0)) * Vec3(0, 0, 1);
+    EXPECT_GT(glm::dot(glm::normalize(to), facing), 0.7f) << "off to the side";
+    for (Collider* solid : solids)
+      EXPECT_FALSE(solid->geometry().Contains(person->transform()->position() + Vec3(0, 1, 0)))
+          << "stands inside " << solid->gameObject()->name();
+  }
+  EXPECT_TRUE(marker->position().y >= 20 && marker->position().y <= 31) << "firing position at " << marker->position().y;
+
+  // The tally starts at the row's count and each counted person lowers it once.
+  if (facts.enemies)
+    EXPECT_EQ(counted, *facts.enemies) << "people with DecreaseCounter against `enemies` of the level facts";
+  else
+    EXPECT_GE(counted, 1);
+  EXPECT_LE(loneTargets, 1) << "one lone target at most";
+  if (loneTargets) {
+    EXPECT_EQ(facts.enemies.value_or(1), 1) << "a lone target's kill ends the mission";
+  }
+  EXPECT_FALSE(GameObject::FindGameObjectsWithTag("Building").empty()) << "walls the rifle hits as buildings";
+}
+
+// What the director step, the finisher and the rifle's reactions reach exists, in the child
+// order they use.
+TEST_P(LevelTemplateTest, WhatTheScriptsReachIsThereInTheirOrder) {
+  const int level = GetParam();
+  const game::LevelFacts& facts = game::LevelFactsOf(level);
+  const LevelCase& c = CaseOrFail(level);
+  GameObject* root = Spawn();
+  Transform* chars = root->transform()->Find("Characters");
+  Transform* paths = root->transform()->Find("Paths Run");
+  ASSERT_TRUE(chars && paths);
+  const int people = chars->childCount(), runs = paths->childCount();
+  bool loneTarget = !GameObject::FindGameObjectsWithTag("Head").empty();
+
+  // Every path carries one of the people; a path not under way starts where its person stands.
+  for (int i = 0; i < runs; ++i) {
+    GameObject* p = paths->GetChild(i)->gameObject();
+    SCOPED_TRACE("Paths Run#" + std::to_string(i) + " " + p->name());
+    auto* follower = p->GetComponent<kit::SplineFollower>();
+    auto* spline = p->GetComponent<kit::SplinePath>();
+    ASSERT_TRUE(follower && spline) << "a path is a SplinePath with its SplineFollower";
+    GameObject* target = follower->target.get();
+    ASSERT_TRUE(target && target->transform()->parent() == chars) << "carries " << NameOf(target)
+                                                                   << ", not one of \"Characters\"";
+    const bool moving = std::find(c.moving.begin(), c.moving.end(), i) != c.moving.end();
+    EXPECT_EQ(p->activeSelf(), moving) << (moving ? "should be under way from the start" : "under way from the start");
+    if (!moving) {
+      EXPECT_LT(glm::length(spline->WorldPoints().front() - target->transform()->position()), 0.3f)
+          << "starts away from " << target->name() << ", who would jump";
+    }
+  }
+
+  // Every target and enemy has his moments in view.
+  for (game::DecreaseCounter* counted : chars->gameObject()->GetComponentsInChildren<game::DecreaseCounter>(true)) {
+    const std::string who = counted->gameObject()->name();
+    EXPECT_TRUE(std::any_of(c.sight.begin(), c.sight.end(), [&](const Sighting& s) { return s.who == who; }))
+        << who << " counts for the tally but the case names no moment he is in view";
+  }
+
+  // The steps' reach by index.
+  const DirectorStep director = DirectorStepOf(level + 1);
+  std::vector<Reach> reaches = RifleReaches(facts, loneTarget);
+  reaches.push_back(director.reach);
+  for (const Reach& r : reaches) {
+    SCOPED_TRACE(r.step);
+    std::vector<std::string> missing;
+    Resolve(r.paths, runs, missing);
+    Resolve(r.followers, runs, missing);  // every path has its follower, as checked above
+    EXPECT_TRUE(missing.empty()) << "\"Paths Run\" (" << runs << " children) lacks " << ::testing::PrintToString(missing);
+    missing.clear();
+    for (int i : Resolve(r.people, people, missing)) {
+      auto* anim = chars->GetChild(i)->gameObject()->GetComponent<Animator>();
+      for (const std::string& p : r.params)
+        EXPECT_TRUE(anim && anim->HasParameter(p)) << "Characters#" << i << " has no parameter \"" << p << "\"";
+    }
+    for (int i : Resolve(r.childAt3, people, missing))
+      EXPECT_GE(chars->GetChild(i)->childCount(), 4) << "Characters#" << i << " has no child 3 to show";
+    EXPECT_TRUE(missing.empty()) << "\"Characters\" (" << people << " children) lacks " << ::testing::PrintToString(missing);
+    // A path named by index carries the person of that index (the first escape path, the main
+    // target; mission 13's three runners on the first three).
+    for (const Children* named : {&r.paths, &r.followers})
+      for (int i : named->indices)
+        if (i < runs && i < people && r.step == director.reach.step) {
+          EXPECT_EQ(NameOf(Carried(paths, i)), chars->GetChild(i)->gameObject()->name()) << "Paths Run#" << i;
+        }
+  }
+
+  // The finisher unfreezes whom it sets moving: a path it starts carries someone it releases.
+  if (FinisherRuns(facts.finisher, loneTarget) && facts.finisher.reveal.empty()) {
+    std::vector<std::string> ignored;
+    std::set<std::string> released;
+    for (const game::Release& rel : facts.finisher.people)
+      for (int i : Resolve(rel.who, people, ignored)) released.insert(chars->GetChild(i)->gameObject()->name());
+    for (int i : Resolve(facts.finisher.paths, runs, ignored))
+      EXPECT_TRUE(released.count(NameOf(Carried(paths, i))))
+          << "the finisher starts Paths Run#" << i << " but leaves " << NameOf(Carried(paths, i))
+          << " frozen: he would glide along it";
+  }
+  if (!facts.finisher.reveal.empty()) {
+    GameObject* g = GameObject::Find(facts.finisher.reveal);
+    ASSERT_TRUE(g && g->transform()->childCount() > 0) << "the finisher shows child 0 of \"" << facts.finisher.reveal << "\"";
+    EXPECT_FALSE(g->transform()->GetChild(0)->gameObject()->activeSelf()) << facts.finisher.reveal << " child 0 starts hidden";
+  }
+  if (facts.finisher.bikeFallDelay > 0) {
+    GameObject* bike = GameObject::Find("SportBike");
+    EXPECT_TRUE(bike && bike->GetComponent<kit::TweenRotation>()) << "the finisher tips \"SportBike\" over by its rotation tween";
+  }
+
+  // The rifle's innocent shot: its runner is one of the people and runs the paths it starts.
+  for (const auto& [name, params] : NamedPeople(facts)) {
+    Transform* t = chars->Find(name);
+    ASSERT_NE(t, nullptr) << "the rifle's reactions name \"" << name << "\" among \"Characters\"";
+    auto* anim = t->gameObject()->GetComponent<Animator>();
+    for (const std::string& p : params) EXPECT_TRUE(anim && anim->HasParameter(p)) << name << ": \"" << p << "\"";
+  }
+  if (!facts.innocentShot.runner.empty()) {
+    std::vector<std::string> ignored;
+    for (int i : Resolve(facts.innocentShot.startPaths, runs, ignored))
+      EXPECT_EQ(NameOf(Carried(paths, i)), facts.innocentShot.runner) << "the innocent shot starts Paths Run#" << i;
+  }
+  if (!facts.launch.paths.empty()) {
+    EXPECT_NE(GameObject::Find(facts.launch.paths), nullptr) << "the bullet camera's launch stops \"" << facts.launch.paths << "\"";
+  }
+  if (level == 16) {
+    EXPECT_NE(GameObject::Find("RTyre"), nullptr) << "the target car's tyre the rifle reacts to";
+  }
+
+  // Armed criminals: the guns the director and the rifle pose, each with its muzzle flash
+  // hidden until they fire, on the criminal who holds it.
+  std::vector<GameObject*> criminals = GameObject::FindGameObjectsWithTag("Criminal");
+  if (director.criminals) {
+    EXPECT_FALSE(criminals.empty()) << director.reach.step << " turns the \"Criminal\"s";
+  }
+  std::map<int, GameObject*> guns;  // k: the person who must hold "Enemy Gun"k
+  if (director.armedByOrder)
+    for (size_t k = 0; k < criminals.size(); ++k) guns[int(k) + 1] = CharacterOf(chars, criminals[k]->transform());
+  for (int k : director.guns) guns.emplace(k, nullptr);
+  if (chars->Find("Fat Criminal") && chars->Find("Black Criminal")) {  // the rifle's partner reaction
+    guns[3] = chars->Find("Black Criminal")->gameObject();
+    guns[2] = chars->Find("Fat Criminal")->gameObject();
+  }
+  for (const auto& [k, holder] : guns) {
+    const std::string gun = "Enemy Gun" + std::to_string(k), pose = "Gun Pos" + std::to_string(k);
+    GameObject* g = GameObject::Find(gun);
+    GameObject* p = GameObject::Find(pose);
+    ASSERT_TRUE(g && p) << gun << " and " << pose;
+    ASSERT_GT(g->transform()->childCount(), 0) << gun << " has no muzzle flash";
+    EXPECT_FALSE(g->transform()->GetChild(0)->gameObject()->activeSelf()) << gun << "'s muzzle flash starts hidden";
+    if (holder) {
+      EXPECT_EQ(NameOf(CharacterOf(chars, g->transform())), holder->name()) << gun;
+      EXPECT_EQ(NameOf(CharacterOf(chars, p->transform())), holder->name()) << pose;
+    }
+  }
+
+  // Named objects: the director's, the level's own.
+  std::vector<std::string> names = director.names;
+  names.insert(names.end(), c.names.begin(), c.names.end());
+  if (!c.rangeCube.empty()) names.push_back(c.rangeCube);
+  for (const std::string& n : names) EXPECT_NE(GameObject::Find(n), nullptr) << n;
+  if (GameObject* cubes = GameObject::Find("Fail Cubes")) {
+    ASSERT_GE(cubes->transform()->childCount(), 2) << "\"Fail Cubes\": two trigger volumes";
+    for (int i = 0; i < 2; ++i) {
+      auto* col = cubes->transform()->GetChild(i)->gameObject()->GetComponent<Collider>();
+      EXPECT_TRUE(col && col->isTrigger) << "Fail Cubes#" << i << " is a trigger volume";
+    }
+  }
+  // A timed mission has its clock.
+  if (!facts.failure.timeUp.empty()) {
+    auto timers = root->GetComponentsInChildren<game::LevelTimer>(true);
+    ASSERT_EQ(timers.size(), 1u) << "a timed mission (the row's time-up text) has one LevelTimer";
+    EXPECT_TRUE(timers[0]->TimeFlag);
+    for (const Sighting& s : c.sight)
+      EXPECT_LT(std::max(s.from, s.until), float(timers[0]->time)) << s.who << " is meant to be shot after the clock ran out";
+  }
+}
+
+// Runners keep to the streets: a runner at chest height never passes through a wall, a car or a
+// prop.
+TEST_P(LevelTemplateTest, RunnersNeverPassThroughSolids) {
+  GameObject* root = Spawn();
+  Transform* chars = root->transform()->Find("Characters");
+  Transform* paths = root->transform()->Find("Paths Run");
+  ASSERT_TRUE(chars && paths);
+  std::vector<Collider*> solids;
+  for (Collider* col : root->GetComponentsInChildren<Collider>(true))
+    if (!col->isTrigger && !CharacterOf(chars, col->transform())) solids.push_back(col);
+  for (int i = 0; i < paths->childCount(); ++i) {
+    auto* spline = paths->GetChild(i)->gameObject()->GetComponent<kit::SplinePath>();
+    ASSERT_NE(spline, nullptr) << "Paths Run#" << i;
+    for (int s = 0; s <= 100; ++s) {
+      Vec3 at = spline->PointAt(s / 100.0f) + Vec3(0, 1, 0);
+      for (Collider* solid : solids)
+        ASSERT_FALSE(solid->geometry().Contains(at))
+            << "Paths Run#" << i << " runs through " << solid->gameObject()->name() << " at " << at.x << ", " << at.z;
     }
   }
 }
@@ -289,10 +559,127 @@ TEST_P(LevelTemplateTest, ADeathLeavesTheBodyLyingWhereTheCharacterStood) {
   EXPECT_LT(corpse->position().y - stood.y, 0.3f) << "on the ground";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelTemplateTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) {
-                           std::string f = info.param.file;
-                           return f.substr(f.find('/') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTemplateTest, ::testing::ValuesIn(Levels()), ParamName);
+
+// ---- Sight and reach from the player's camera, in the gameplay scene ----
+
+// The rifle's ray reaches this far.
+constexpr float kRifleRay = 1800;
+// A head is aimable through the scope when it spans at least this many pixels of a 720-line view:
+// the crosshair's centre then has 4 px of slack on either side, more than the look input's
+// smallest step at that zoom moves it, and the face and hair stay apart as two colours.
+constexpr float kHeadPixels = 8;
+constexpr float kViewLines = 720;
+// A lamp lights a face at night when it reaches it with a tenth of a full light's strength or more.
+constexpr float kLampLight = 0.1f;
+
+class LevelSightTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    SetLogEcho(false);
+    sniper::SetUpGame();
+    PlayerPrefs::OpenInMemory();  // a fresh player: the starter rifle, no upgrades
+    PlayerPrefs::SetInt("Tutorial", 1);
+  }
+  void TearDown() override {
+    ResetAll();
+    PlayerPrefs::Close();
+    SetLogEcho(true);
+  }
+};
+
+// At every moment a target is meant to be shot, a ray from the player's camera meets his head
+// first, within the rifle's reach, with the head big enough at the starter rifle's strongest zoom
+// to aim at, and lit by a lamp at night. A range cube instead stops the shot until it is taken
+// away (the muzzle upgrade), and then the head is in plain view.
+TEST_P(LevelSightTest, EveryTargetIsInViewAndInReachWhenHeIsMeantToBeShot) {
+  const int level = GetParam();
+  const LevelCase& c = CaseOrFail(level);
+  ASSERT_FALSE(c.sight.empty());
+  sniper::OpenLevelDirectly(level);
+  const double start = Time::timeAsDouble();
+  sniper::PassTargetIntro();
+  Frame(1.0 / 60.0);
+
+  Camera* camera = Camera::main();
+  game::Gun* rifle = game::Gun::Current();
+  auto* look = GameObject::FindObjectOfType<kit::FPSController>();
+  ASSERT_TRUE(camera && rifle && rifle->slide && look && !rifle->ZoomFOVLists.empty());
+  const int top = std::clamp(int(rifle->slide->maxValue), 0, int(rifle->ZoomFOVLists.size()) - 1);
+  const float fov = rifle->ZoomFOVLists[size_t(top)];
+  const float pixelsPerRadian = kViewLines / 2 / std::tan(glm::radians(fov) / 2);
+  const bool night = game::LevelFactsOf(level).sky != game::Sky::Day;
+  GameObject* cube = c.rangeCube.empty() ? nullptr : GameObject::Find(c.rangeCube);
+  if (!c.rangeCube.empty()) {
+    ASSERT_NE(cube, nullptr) << c.rangeCube;
+  }
+
+  struct Moment {
+    float at;
+    std::string who;
+  };
+  std::vector<Moment> moments;
+  for (const Sighting& s : c.sight)
+    for (float t = s.from; t <= std::max(s.from, s.until) + 1e-3f; t += 0.5f) moments.push_back({t, s.who});
+  std::stable_sort(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) { return a.at < b.at; });
+
+  for (const Moment& m : moments) {
+    while (Time::timeAsDouble() - start < m.at) Frame(1.0 / 60.0);
+    Physics::SyncTransforms();
+    char at[32];
+    std::snprintf(at, sizeof at, " at %.1f s", m.at);
+    const std::string when = m.who + at;
+    Transform* t = GameObject::Find("Characters") ? GameObject::Find("Characters")->transform()->Find(m.who + "/Head") : nullptr;
+    ASSERT_NE(t, nullptr) << when << ": no head (is he one of \"Characters\"?)";
+    auto* head = t->gameObject()->GetComponent<Collider>();
+    ASSERT_TRUE(head && head->enabled()) << when;
+    const Vec3 eye = camera->transform()->position();
+    const ColliderGeometry g = head->geometry();
+    const Vec3 to = g.position - eye;
+    const float distance = glm::length(to);
+    const Vec3 dir = to / distance;
+
+    EXPECT_LE(distance, kRifleRay) << when << " is beyond the rifle's ray";
+    const float pitch = glm::degrees(std::asin(dir.y));
+    EXPECT_TRUE(pitch >= look->minPitch && pitch <= look->maxPitch)
+        << when << ": the view cannot tilt to " << pitch << " degrees";
+    const float pixels = 2 * g.radius / distance * pixelsPerRadian;
+    EXPECT_GE(pixels, kHeadPixels) << when << ": the head is " << pixels << " px across at the zoom's field of view of "
+                                   << fov << " degrees, " << distance << " m off";
+    if (night) {
+      // A lamp on the player's side of him: the side the scope sees.
+      bool lit = false;
+      for (Light* l : Light::ActiveLights())
+        lit |= l->type != LightType::Directional && l->Attenuation(g.position) >= kLampLight &&
+               glm::dot(l->transform()->position() - g.position, eye - g.position) > 0;
+      if (c.unlit.empty()) {
+        EXPECT_TRUE(lit) << when << ": no lamp lights the side the player sees at night";
+      } else {
+        EXPECT_FALSE(lit) << when << " is lit now: take the known fault (" << c.unlit << ") off his case";
+      }
+    }
+
+    RaycastHit hit;
+    const bool reached = Physics::Raycast(eye, dir, hit, kRifleRay);
+    if (cube) {
+      ASSERT_TRUE(reached) << when;
+      EXPECT_TRUE(hit.collider->transform() == cube->transform() || hit.collider->transform()->IsChildOf(cube->transform()))
+          << when << ": the stock rifle's shot is not stopped by " << c.rangeCube << " but meets "
+          << hit.collider->gameObject()->name();
+      cube->SetActive(false);
+      Physics::SyncTransforms();
+    }
+    ASSERT_TRUE(Physics::Raycast(eye, dir, hit, kRifleRay)) << when << ": the shot meets nothing";
+    EXPECT_TRUE(hit.collider == head) << when << ": the shot meets " << hit.collider->gameObject()->name() << " (\""
+                                  << hit.collider->gameObject()->tag() << "\") at " << hit.distance << " of " << distance << " m";
+    if (cube) {
+      cube->SetActive(true);
+      Physics::SyncTransforms();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelSightTest, ::testing::ValuesIn(Levels()), ParamName);
 
 }  // namespace

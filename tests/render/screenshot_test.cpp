@@ -12,6 +12,7 @@
 
 #include "app/autopilot.h"
 #include "app/game_setup.h"
+#include "app/scope_shot.h"
 #include "app/screenshot.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -94,6 +95,24 @@ TEST_F(HeadlessScreenshot, TheFirstMissionAfterSomeSecondsShowsTheCrosshairOverT
     for (int x = 0; x < shot.w; x += 8)
       if (std::memcmp(shot.at(x, y), shot.at(0, 0), 3) != 0) ++differing;
   EXPECT_GT(differing, 100) << "the frame is a single colour";
+}
+
+// --scope-shot: at the first shot of the first mission, the scope's black ring around the
+// magnified target, whose blue jacket fills the view under the crosshair; then the mission is won.
+TEST_F(HeadlessScreenshot, TheScopeShotLooksThroughTheScopeAtTheTarget) {
+  sniper::AutopilotOptions o;
+  ASSERT_EQ(sniper::RunAutopilotWithScopeShot(o, file, out, err), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("scope shot " + file.string() + ": mission 1: "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("mission won"), std::string::npos) << out.str();
+  const Png shot = Load(file);
+  ASSERT_EQ(shot.w, 1280);
+  ASSERT_EQ(shot.h, 720);
+  const uint8_t* ring = shot.at(260, 360);
+  EXPECT_LT(std::max({ring[0], ring[1], ring[2]}), 40) << "outside the scope's circle";
+  int blue = 0;
+  for (int y = 370; y < 420; ++y)
+    for (int x = 620; x < 660; ++x) blue += shot.at(x, y)[2] > shot.at(x, y)[0] + 60;
+  EXPECT_GT(blue, 200) << "the jacket under the crosshair: " << blue << " blue pixels";
 }
 
 TEST_F(HeadlessScreenshot, ARunThatEndsBeforeTheMomentFails) {
