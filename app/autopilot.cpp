@@ -237,6 +237,9 @@ class Pilot {
                    game::Gun::Current()->AmmoIn > 0 && !(reload && reload->temp);
           },
           8);
+      // Someone may become a target only later (the bag carrier once he holds the bag): wait
+      // for him as a player would.
+      Until([this] { return NextTarget() != nullptr || Won() || Lost(); }, 30);
       engine::Collider* target = NextTarget();
       if (!target) {
         Say("nobody left to shoot");

@@ -296,6 +296,21 @@ def scope_tick(rng):
     return click(rng, 4200, 0.0025, 0.04)
 
 
+def bark(rng):
+    # Two barks of a medium dog, "woof-woof", then a pause; one second, loops while it barks.
+    out = [0.0] * n_samples(1.0)
+    for at, pitch in ((0.0, 1.0), (0.26, 1.08)):
+        n = n_samples(0.17)
+        t = [i / n for i in range(n)]
+        f = [pitch * (420 + 260 * math.sin(math.pi * min(1.0, x * 1.6)) - 180 * x) for x in t]
+        voice = mix((saw(f, n), 0.7), (square([2 * v for v in f], n, 0.3), 0.2))
+        voice = lowpass(voice, [2400 - 1400 * x for x in t])
+        growl = lowpass(noise(rng, n), 900)
+        env = [min(1.0, x / 0.06) * (1 - x) ** 1.5 for x in t]
+        place(out, mul(mix((voice, 1.0), (growl, 0.35)), env), at)
+    return out
+
+
 CLIPS = {
     "rifle_shot": rifle_shot,
     "bolt": bolt,
@@ -312,9 +327,10 @@ CLIPS = {
     "siren": siren,
     "explosion": explosion,
     "scope_tick": scope_tick,  # new clips go last: each clip's random seed follows its place
+    "bark": bark,
 }
 # Loops start and end in step; fading their edges would put a gap in every cycle.
-LOOPS = {"menu_music", "heartbeat", "helicopter", "car_engine", "siren"}
+LOOPS = {"menu_music", "heartbeat", "helicopter", "car_engine", "siren", "bark"}
 
 
 def write(path, samples):

@@ -374,6 +374,53 @@ constexpr std::pair<std::string_view, BodyPose::PoseFn> kPoses[] = {
     {"Drunk", Drunk},
 };
 
+// Four legs. Standing: legs straight under the body, breathing, the head looking about.
+void DogIdle(const Clock& c, Pose& p) {
+  float breath = Wave(c.cycles, 1);
+  J(p, BodyPose::kSpine).x = 1.0f * breath;
+  J(p, BodyPose::kNeck).x = -1.5f * breath;
+  J(p, BodyPose::kNeck).y = 20 * Wave(c.cycles, 0.5f);
+  p.pelvisOffset.y = 0.003f * breath;
+}
+
+// A trot: each front leg swings with the opposite hind leg, the hind knees and front elbows fold
+// as their leg comes forward; the body bobs twice a stride.
+void DogRun(const Clock& c, Pose& p) {
+  float s = Wave(c.cycles, 1), co = Wave(c.cycles, 1, 0.25f);
+  float sign[2] = {1, -1};
+  for (int i = 0; i < 2; ++i) {
+    J(p, kShoulder[i]).x = -32 * s * sign[i];
+    J(p, kElbow[i]).x = 45 * std::max(0.0f, co * sign[i]);
+    J(p, kHip[i]).x = 32 * s * sign[i];
+    J(p, kKnee[i]).x = 35 * std::max(0.0f, -co * sign[i]);
+  }
+  J(p, BodyPose::kNeck).x = 6 * Wave(c.cycles, 2);
+  J(p, BodyPose::kSpine).x = -2 * Wave(c.cycles, 2);
+  p.pelvisOffset.y = -0.025f * s * s;
+}
+
+// Barking: front legs braced forward, the head thrown up and snapping down with each bark
+// (three a cycle), the chest rising with it.
+void DogBark(const Clock& c, Pose& p) {
+  float f = c.cycles * 3;
+  float bark = std::max(0.0f, 1 - (f - std::floor(f)) * 4);  // a quick jerk at each bark
+  for (int i = 0; i < 2; ++i) {
+    J(p, kShoulder[i]).x = -14;
+    J(p, kElbow[i]).x = 6;
+    J(p, kHip[i]).x = 8;
+    J(p, kKnee[i]).x = 10;
+  }
+  J(p, BodyPose::kSpine).x = -6 - 5 * bark;
+  J(p, BodyPose::kNeck).x = -12 - 22 * bark;
+  p.pelvisOffset.y = -0.02f;
+}
+
+constexpr std::pair<std::string_view, BodyPose::PoseFn> kDogPoses[] = {
+    {"Idle", DogIdle},
+    {"Run", DogRun},
+    {"Barking", DogBark},
+};
+
 void Evaluate(BodyPose::PoseFn fn, const engine::AnimatorStateInfo& info, float height, float phase, Pose& out) {
   Clock c;
   c.cycles = info.normalizedTime + (info.loop ? phase : 0);
@@ -413,8 +460,13 @@ void BodyPose::PoseAll() {
     if (BodyPose* p = live[i].get(); p && p->started()) p->ApplyState();
 }
 
-BodyPose::PoseFn BodyPose::PoseFor(std::string_view state) {
+BodyPose::PoseFn BodyPose::PoseFor(std::string_view state, bool fourLegged) {
   if (auto dot = state.rfind('.'); dot != std::string_view::npos) state.remove_prefix(dot + 1);  // "Base Layer.Walk"
+  if (fourLegged) {
+    for (const auto& [name, fn] : kDogPoses)
+      if (name == state) return fn;
+    return DogIdle;
+  }
   for (const auto& [name, fn] : kPoses)
     if (name == state) return fn;
   return Idle;
@@ -454,7 +506,7 @@ void BodyPose::Start() {
 BodyPose::PoseFn BodyPose::Cached(const engine::AnimatorStateInfo& info, int slot) {
   if (!fns_[slot] || names_[slot] != info.name) {
     names_[slot] = info.name;
-    fns_[slot] = PoseFor(info.name);
+    fns_[slot] = PoseFor(info.name, fourLegged);
   }
   return fns_[slot];
 }
@@ -499,7 +551,9 @@ void BodyPose::Apply(const Pose& p) {
     }
 }
 
-void BodyPose::Describe(engine::TypeBuilder<BodyPose>& t) { t.field("phase", &BodyPose::phase); }
+void BodyPose::Describe(engine::TypeBuilder<BodyPose>& t) {
+  t.field("phase", &BodyPose::phase).field("fourLegged", &BodyPose::fourLegged);
+}
 
 ENGINE_REGISTER(BodyPose, engine::Behaviour);
 

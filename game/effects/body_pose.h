@@ -11,6 +11,12 @@
 // Model/Hip_L|R/Knee_L|R, Model/Hip_L|R/Knee_L|R/Ankle_L|R. The ankles keep the feet level with
 // the pelvis whatever the legs do. Angles follow the engine's Euler convention: a limb hanging
 // down swings forward for negative X; positive Z turns it towards +X.
+//
+// A four-legged model (`fourLegged`, the dog) uses the same joints: the pelvis is the
+// hindquarters, the spine the chest reaching forward, the neck the head, the shoulders and
+// elbows the front legs, the hips, knees and ankles the hind legs. It has poses of its own:
+// "Run" (a trot, diagonal legs together), "Barking" (the head jerking up with each bark, front
+// legs braced) and a standing idle for any other state.
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -41,9 +47,11 @@ class BodyPose : public engine::Behaviour {
   // Where in their loops this person's looping states start, in cycles, so that people side by
   // side do not sway and gesture in step; below 0 it is taken from where the person stands.
   float phase = -1;
+  // The dog's poses instead of a person's.
+  bool fourLegged = false;
 
   // The pose function of a state name; the idle sway for a name it does not know.
-  static PoseFn PoseFor(std::string_view state);
+  static PoseFn PoseFor(std::string_view state, bool fourLegged = false);
 
   void Start() override;
   void OnEnable() override;

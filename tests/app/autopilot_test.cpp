@@ -71,6 +71,19 @@ TEST_F(AutopilotTest, WinsTheCriminalPairAndPressesNext) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("level_complete", 0), 0) << "level 8 was not the unlocked one";
 }
 
+// In the third mission nobody is a target until the boss holds the bag: the pilot waits for him
+// instead of giving up, then shoots the boss, not one of the men beside him.
+TEST_F(AutopilotTest, WaitsUntilTheBagCarrierBecomesTheTarget) {
+  std::ostringstream out;
+  sniper::AutopilotOptions o;
+  o.level = 2;
+  EXPECT_EQ(sniper::RunAutopilot(o, out), 0) << out.str();
+  const std::string t = out.str();
+  EXPECT_EQ(t.find("nobody left to shoot"), std::string::npos) << t;
+  EXPECT_NE(t.find("aiming at Drug Boss (Drug Boss, tag \"floor\")"), std::string::npos) << t;
+  EXPECT_NE(t.find("mission won: \"LESS CRIMINAL!\""), std::string::npos) << t;
+}
+
 const leveltest::TemplateFiles& Templates() {
   static const leveltest::TemplateFiles t = leveltest::FindTemplates(sniper::ContentDir(), game::kLevelCount);
   return t;

@@ -72,11 +72,13 @@ struct LevelCase {
 
 const std::vector<LevelCase>& Cases() {
   static const std::vector<LevelCase> cases = {
-      {.level = 0, .sight = {{"Real Target", 1, 10}}},
+      {.level = 0, .sight = {{"Real Target", 1, 10}}, .names = {"Corner Shop"}},
+      // The boss is a target only once he holds the bag the dog brought.
+      {.level = 2, .sight = {{"Drug Boss", 16, 22}}, .names = {"Dog", "Dog Path", "Bag On Back", "Fail Cube", "Bag Handover"}},
       {.level = 4, .sight = {{"Terrorist Left", 1, 10}, {"Terrorist Centre", 1, 10}, {"Terrorist Right", 1, 10}}},
       {.level = 8, .sight = {{"Fat Criminal", 1, 10}, {"Black Criminal", 1, 10}}},
       // The boss walks the kerb to his limousine: in view all the way.
-      {.level = 10, .sight = {{"Drug Boss", 0, 30}}, .moving = {0}, .names = {"Limo Car"}},
+      {.level = 10, .sight = {{"Drug Boss", 0, 30}}, .moving = {0}, .names = {"Limo Car", "Lookout Camera"}},
       {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop"},
        // The cash machine's glow lights him from the front; the street lamps' cones end on the
        // kerb, 10 m short of him, so through the scope he is a dark back against the screen.

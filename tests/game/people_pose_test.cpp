@@ -332,4 +332,45 @@ TEST_F(BodyPoseTest, ThePersonPrefabIsRiggedAndItsDeadBodiesLieDown) {
   }
 }
 
+// The dog: trotting, each front paw moves with the opposite hind paw and against the other
+// front paw; barking throws the head up and down; its feet stay on the ground throughout.
+TEST_F(BodyPoseTest, TheDogTrotsOnDiagonalPairsAndJerksItsHeadWhenItBarks) {
+  GameObject* dog = Instantiate(data::LoadPrefab("prefabs/people/dog"));
+  coretest::Frames(1);
+  ASSERT_TRUE(dog->GetComponent<BodyPose>()->rigged()) << coretest::LogText();
+  auto paw = [&](const char* path) { return dog->transform()->InverseTransformPoint(dog->transform()->Find(path)->position()); };
+  const char* frontL = "Model/Spine/Shoulder_L/Elbow_L/Paw_L";
+  const char* frontR = "Model/Spine/Shoulder_R/Elbow_R/Paw_R";
+  const char* hindR = "Model/Hip_R/Knee_R/Ankle_R/Hind Paw_R";
+  const char* nose = "Model/Spine/Neck/Nose";
+  const Vec3 frontRest = paw(frontL), hindRest = paw(hindR), noseRest = paw(nose);
+  Animator* anim = dog->GetComponent<Animator>();
+  anim->SetBool("Run", true);
+  coretest::Frames(15);
+  float together = 0, against = 0, swing = 0;
+  for (int i = 0; i < 36; ++i) {  // one trot cycle
+    coretest::Frames(1);
+    const float fl = paw(frontL).z - frontRest.z, fr = paw(frontR).z - frontRest.z, hr = paw(hindR).z - hindRest.z;
+    together += fl * hr;
+    against += fl * fr;
+    swing = std::max(swing, std::abs(fl));
+    EXPECT_LT(paw(frontL).y, 0.12f) << "the paw stays low, frame " << i;
+  }
+  EXPECT_GT(swing, 0.08f) << "the legs swing";
+  EXPECT_GT(together, 0) << "front left and hind right swing together";
+  EXPECT_LT(against, 0) << "the front legs swing in turn";
+
+  anim->SetBool("Barking", true);
+  coretest::Frames(20);
+  EXPECT_TRUE(anim->IsInState("Barking"));
+  float low = 1, high = -1;
+  for (int i = 0; i < 60; ++i) {
+    coretest::Frames(1);
+    low = std::min(low, paw(nose).y);
+    high = std::max(high, paw(nose).y);
+  }
+  EXPECT_GT(high, noseRest.y + 0.05f) << "the head goes up";
+  EXPECT_GT(high - low, 0.04f) << "and comes down between barks";
+}
+
 }  // namespace
