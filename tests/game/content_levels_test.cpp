@@ -320,11 +320,22 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
     }
     // A counted person (the tally's watcher) is hit as a target or an enemy, everyone else as an
     // innocent; the rifle kills at once at exactly 100 hit points, a tough enemy has 200.
-    const bool counts = person->GetComponent<game::DecreaseCounter>() != nullptr;
+    auto* counter = person->GetComponent<game::DecreaseCounter>();
+    const bool counts = counter != nullptr;
     counted += counts;
-    const bool lone = tags.count("Head") || tags.count("floor");
-    loneTargets += lone;
-    if (counts) {
+    // A hand-over starts as an innocent whose own box, off until a script makes him the target,
+    // then covers him whole and is tagged as the target.
+    auto* innocentWatch = person->GetComponent<game::FailDueToInnocentKill>();
+    const bool handOver = counter && !counter->enabled() && innocentWatch && innocentWatch->enabled();
+    const bool lone = !handOver && (tags.count("Head") || tags.count("floor"));
+    loneTargets += lone || handOver;
+    if (handOver) {
+      auto* ownBox = person->GetComponent<Collider>();
+      ASSERT_TRUE(ownBox && !ownBox->enabled()) << "a hand-over's own box starts off";
+      tags.erase(person->tag());
+      EXPECT_EQ(tags, std::set<std::string>{"floor1"}) << "a hand-over is an innocent until he becomes the target";
+      EXPECT_EQ(health->hp, 100);
+    } else if (counts) {
       const std::set<std::string> want = lone ? std::set<std::string>{"Head", "floor"} : std::set<std::string>{"Head1", "Criminal"};
       EXPECT_EQ(tags, want) << "a counted person: head and body tagged as the lone target or as an enemy";
       EXPECT_TRUE(health->hp == 100 || (!lone && health->hp == 200)) << health->hp << " hit points";
@@ -673,7 +684,10 @@ TEST_P(LevelSightTest, EveryTargetIsInViewAndInReachWhenHeIsMeantToBeShot) {
       Physics::SyncTransforms();
     }
     ASSERT_TRUE(Physics::Raycast(eye, dir, hit, kRifleRay)) << when << ": the shot meets nothing";
-    EXPECT_TRUE(hit.collider == head) << when << ": the shot meets " << hit.collider->gameObject()->name() << " (\""
+    // A hand-over's own box, once it is on, is where he is hit as the target.
+    GameObject* whole = t->parent()->gameObject();
+    const bool asTarget = hit.collider == head || (hit.collider->gameObject() == whole && whole->CompareTag("floor"));
+    EXPECT_TRUE(asTarget) << when << ": the shot meets " << hit.collider->gameObject()->name() << " (\""
                                   << hit.collider->gameObject()->tag() << "\") at " << hit.distance << " of " << distance << " m";
     if (cube) {
       cube->SetActive(true);

@@ -3,10 +3,9 @@ from levels.stage import *  # noqa: F401,F403
 
 
 # Level number 0: Mr. Blue Shirt talks with four bystanders on the north kerb. Once an innocent
-# is shot he bolts into the corner shop behind him; a few seconds later he is gone for good.
+# is shot (the mission is lost) he bolts into the corner shop behind him.
 escape = path("Target Escape", "Characters/Real Target",
               pts((0, KERB, 70), (2.2, KERB, 71.8), (5.2, 0, 72.6), (6.1, 0, 73.6), (6.1, 0, 75.2), (5.0, 0, 76.8)), 6)
-escape["components"].append({"type": "Level2FailDueToLostTarget", "fields": {"FailureTime": 3.2, "Target": "Characters/Real Target"}})
 level(1,
     [person("target", "Real Target", [0, KERB, 70], 180, params={"Talking": True}),
      person("innocent", "Bystander Green", [1.2, KERB, 70.6], -120, clothes("Shirt_Green"), {"Talking": True}),
