@@ -65,9 +65,9 @@ TEST_F(AutopilotTest, WinsTheCriminalPairAndPressesNext) {
 TEST_F(AutopilotTest, RefusesALevelWithoutATemplate) {
   std::ostringstream out;
   sniper::AutopilotOptions o;
-  o.level = 1;
+  o.level = 14;
   EXPECT_EQ(sniper::RunAutopilot(o, out), 2) << out.str();
-  EXPECT_NE(out.str().find("level 1 (mission 2) has no level template yet"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("level 14 (mission 15) has no level template yet"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("launch"), std::string::npos) << out.str();
 }
 

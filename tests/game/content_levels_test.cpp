@@ -97,6 +97,17 @@ const std::vector<LevelCase>& Cases() {
        {},
        4,
        {"IT Guy"}},
+      {"levels/level_2",
+       {"Cap Guy", "Man In Grey", "Woman In Sun Hat", "Man In Red", "Steward", "Fan In Blue", "Fan In Yellow", "Fan In Pink",
+        "Caller"},
+       {},
+       {},
+       {{"Head", 1}, {"floor", 1}, {"floor1", 16}},
+       {{"Cap Guy", 100}},
+       {"Target Running Path", "Concert Hall", "Square"},
+       {},
+       0,
+       {"Cap Guy"}},
   };
   return cases;
 }
