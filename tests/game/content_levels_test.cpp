@@ -108,6 +108,16 @@ const std::vector<LevelCase>& Cases() {
        {},
        0,
        {"Cap Guy"}},
+      {"levels/level_4",
+       {"Mr Ashton", "Buyer", "Waiter", "Guest In Blue", "Guest In Pink", "Passer-by"},
+       {"Mr Ashton", "Buyer", "Waiter", "Guest In Blue", "Guest In Pink", "Passer-by"},
+       {},
+       {{"Head", 1}, {"floor", 1}, {"floor1", 10}},
+       {{"Mr Ashton", 100}},
+       {"Cafe", "Alley"},
+       {},
+       0,
+       {"Mr Ashton"}},
   };
   return cases;
 }
