@@ -118,6 +118,16 @@ const std::vector<LevelCase>& Cases() {
        {},
        0,
        {"Mr Ashton"}},
+      {"levels/level_6",
+       {"Cap Target", "Hostage", "Robber With Sack", "Getaway Driver", "Shopkeeper", "Witness", "Late Walker"},
+       {"Cap Target"},
+       {},
+       {{"Head1", 3}, {"Criminal", 3}, {"floor1", 8}},
+       {{"Cap Target", 100}, {"Robber With Sack", 100}, {"Getaway Driver", 100}, {"Hostage", 100}},
+       {"Shop Front", "Alley", "Getaway Car"},
+       {},
+       4,
+       {"Cap Target", "Robber With Sack", "Getaway Driver"}},
   };
   return cases;
 }
