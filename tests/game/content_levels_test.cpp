@@ -128,6 +128,16 @@ const std::vector<LevelCase>& Cases() {
        {},
        4,
        {"Cap Target", "Robber With Sack", "Getaway Driver"}},
+      {"levels/level_8",
+       {"Briefcase Man", "Man In Beige", "Woman With Handbag", "Friend", "Jogger", "Old Man"},
+       {"Briefcase Man", "Jogger", "Man In Beige", "Woman With Handbag", "Friend", "Old Man"},
+       {1},
+       {{"Head", 1}, {"floor", 1}, {"floor1", 10}},
+       {{"Briefcase Man", 100}},
+       {"Park", "Alley"},
+       {},
+       0,
+       {"Briefcase Man"}},
   };
   return cases;
 }
