@@ -14,6 +14,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/event_system.h"
 #include "game/ballistics/health.h"
@@ -32,6 +34,13 @@
 namespace sniper {
 
 namespace {
+
+// Frames of the fire button's press. The shot leaves in the first of them, before anyone has
+// moved on from where they stood when the view stopped turning.
+constexpr int kPressFrames = 3;
+constexpr int kSampleFrames = 4;        // frames over which a target's speed is measured
+constexpr float kLeadTolerance = 0.03f;  // metres a led shot may land off the aim point
+constexpr int kClearLineAttempts = 12;   // half seconds of waiting for a clear line
 
 class Pilot {
  public:
@@ -179,19 +188,55 @@ class Pilot {
 
   // A finger on the on-screen fire button for a few frames while the touch controls are on,
   // else "Fire1" as the mouse's left button gives it.
-  bool PressFire() {
+  void PressFire() {
     engine::GameObject* button = engine::GameObject::Find("CFCanvas/FireButton");
     if (button && engine::EventSystem::TapProblem(button).empty()) {
       const engine::Vec2 at = *engine::EventSystem::ScreenCenter(button);
       engine::EventSystem::PointerDown(at);
-      Frames(3);
+      Frames(kPressFrames);
       engine::EventSystem::PointerUp(at);
-      return true;
+      return;
     }
     kit::TouchDriver::Press("Fire1");
-    Frames(3);
+    Frames(kPressFrames);
     kit::TouchDriver::Release("Fire1");
-    return true;
+  }
+
+  static engine::Vec3 Centre(const engine::Ref<engine::GameObject>& part) {
+    auto* col = part ? part->GetComponent<engine::Collider>() : nullptr;
+    return col ? col->bounds().center : engine::Vec3(0);
+  }
+
+  // Turns the view onto a collider, leading it when it moves: its velocity over the last frames
+  // says where it will be once the view has turned (a guess of as many frames as the last turn
+  // took, until a turn takes as long as was guessed).
+  std::string AimLeading(const engine::Ref<engine::GameObject>& part) {
+    const engine::Vec3 before = Centre(part);
+    Frames(kSampleFrames);
+    if (!part) return "the target is gone";
+    const engine::Vec3 perFrame = (Centre(part) - before) / float(kSampleFrames);
+    int lead = 0;
+    for (int round = 0; round < 4; ++round) {
+      int turned = 0;
+      std::string why = AimAt(Centre(part) + perFrame * float(lead), [&] {
+        Frames(1);
+        ++turned;
+      });
+      if (!why.empty() || !part) return why.empty() ? "the target is gone" : why;
+      if (glm::length(perFrame) * float(std::abs(turned - lead)) < kLeadTolerance) return {};
+      lead = turned;
+    }
+    return {};
+  }
+
+  // Whether a shot along the view now meets the one aimed at, not someone or something in front
+  // of him.
+  static bool LineIsClear(const engine::Ref<engine::GameObject>& owner) {
+    engine::Camera* cam = engine::Camera::main();
+    engine::RaycastHit hit;
+    return cam && owner &&
+           engine::Physics::Raycast(engine::Ray(cam->transform()->position(), cam->transform()->forward()), hit, 1800) &&
+           hit.collider && game::OwnerOf(hit.collider->gameObject()) == owner.get();
   }
 
   // The target intro of some levels: wait for "tap anywhere", tap, and let the rifle view
@@ -246,16 +291,29 @@ class Pilot {
         break;
       }
       engine::Ref<engine::GameObject> owner(game::OwnerOf(target->gameObject()));
-      const std::string who = owner->name(), part = target->gameObject()->name();
-      Say("aiming at " + who + " (" + part + ", tag \"" + target->tag() + "\")");
-      std::string why = AimAt(target->bounds().center, [this] { Frames(1); });
-      if (!why.empty()) {
-        Say("cannot aim: " + why);
+      engine::Ref<engine::GameObject> part(target->gameObject());
+      const std::string who = owner->name(), what = part->name();
+      Say("aiming at " + who + " (" + what + ", tag \"" + target->tag() + "\")");
+      bool clear = false;
+      for (int attempt = 0; attempt < kClearLineAttempts && !clear; ++attempt) {
+        std::string why = AimLeading(part);
+        if (!why.empty()) {
+          Say("cannot aim: " + why);
+          return 1;
+        }
+        clear = LineIsClear(owner);
+        if (!clear) {
+          Say("someone or something is in the line: waiting");
+          Seconds(0.5);
+        }
+      }
+      if (!clear) {
+        Say("no clear shot at " + who);
         return 1;
       }
       if (shot == 0 && beforeFirstShot_) beforeFirstShot_(target);
       Say("fire");
-      if (!PressFire()) return 1;
+      PressFire();
       Frames(2);
       const int* hp = owner ? game::HitPointsOf(owner.get()) : nullptr;
       Say("verdict " + std::to_string(game::Gun::Var1) + "; " + who +

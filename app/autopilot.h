@@ -3,7 +3,8 @@
 // through the start-up scene, collects a first launch's welcome gift, goes from the main menu
 // through the rifle screen to the level selection, picks the mission and presses play (a mission
 // still locked there is opened directly, as the scenario runner's level command does). It finds
-// whom to shoot by the tags the rifle reacts to, turns the view onto them through the look input,
+// whom to shoot by the tags the rifle reacts to, turns the view onto them through the look input
+// (leading someone who walks or runs), holds fire while someone else or a wall is in the line,
 // presses the on-screen fire button, waits out the bullet camera and the result, and presses Next
 // back to the level selection. The game's log prints as it goes.
 #include <filesystem>

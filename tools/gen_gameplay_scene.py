@@ -11,7 +11,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from generated import Output
 
-LEVEL_TEMPLATES = {0, 2, 4, 8, 10, 13}  # level numbers whose template exists (content/levels)
+# Level numbers whose template exists (content/levels/level_N.json is the template of level N - 1).
+LEVEL_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
+LEVEL_TEMPLATES = {n for n in range(37) if os.path.exists(os.path.join(LEVEL_DIR, "level_%d.json" % (n + 1)))}
 P = "CanvasOfPanel/"
 H = "HUD/"
 def call(target, method, arg=None):

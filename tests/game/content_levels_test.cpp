@@ -73,9 +73,16 @@ struct LevelCase {
 const std::vector<LevelCase>& Cases() {
   static const std::vector<LevelCase> cases = {
       {.level = 0, .sight = {{"Real Target", 1, 10}}, .names = {"Corner Shop"}},
+      // The man in the red cap walks across the square and round the west block (out of sight at
+      // about 52 s).
+      {.level = 1, .sight = {{"Cap Guy", 1, 40}}, .names = {"Target Running Path", "Concert Hall", "Square"}},
       // The boss is a target only once he holds the bag the dog brought.
       {.level = 2, .sight = {{"Drug Boss", 16, 22}}, .names = {"Dog", "Dog Path", "Bag On Back", "Fail Cube", "Bag Handover"}},
+      {.level = 3, .sight = {{"Mr Ashton", 1, 10}}, .names = {"Cafe", "Alley"}},
       {.level = 4, .sight = {{"Terrorist Left", 1, 10}, {"Terrorist Centre", 1, 10}, {"Terrorist Right", 1, 10}}},
+      {.level = 5, .sight = {{"Cap Target", 1, 10}, {"Robber With Sack", 1, 10}, {"Getaway Driver", 1, 10}},
+       .names = {"Shop Front", "Alley", "Getaway Car"}},
+      {.level = 7, .sight = {{"Briefcase Man", 1, 10}}, .moving = {1}, .names = {"Park", "Alley"}},
       {.level = 8, .sight = {{"Fat Criminal", 1, 10}, {"Black Criminal", 1, 10}}},
       // The boss walks the kerb to his limousine: in view all the way.
       {.level = 10, .sight = {{"Drug Boss", 0, 30}}, .moving = {0}, .names = {"Limo Car", "Lookout Camera"}},

@@ -6,11 +6,28 @@ from levels.out import write
 PEOPLE = "prefabs/people"
 
 
-# An outfit: skin, hair, shirt, trousers, shoes.
-def clothes(shirt, pants="Pants", skin="Skin", hair="Hair"):
-    return [skin, hair, shirt, pants, "Shoes"]
+# An outfit: skin, hair, shirt, trousers, shoes, then any gear: (kind, material) pairs from GEAR.
+def clothes(shirt, pants="Pants", skin="Skin", hair="Hair", gear=()):
+    return [skin, hair, shirt, pants, "Shoes"] + [tuple(g) for g in gear]
 
 SKIN, HAIR, SHIRT, PANTS, SHOES = range(5)
+
+# Headwear and things carried take the place of a part (the hair under a cap, the hand in a
+# bag's handle), so every person keeps the same parts, moving with the same joints, and the body
+# left behind wears them too. Each: the part it reshapes, its primitive, position and scale.
+GEAR = {
+    "cap": ("Spine/Neck/Hair", "Sphere", [0, 0.245, 0.045], [0.27, 0.13, 0.35]),
+    "sunhat": ("Spine/Neck/Hair", "Cylinder", [0, 0.27, 0], [0.46, 0.02, 0.46]),
+    "briefcase": ("Spine/Shoulder_L/Elbow_L/Hand_L", "Cube", [0, -0.44, 0.02], [0.11, 0.32, 0.45]),
+    "bag": ("Spine/Shoulder_L/Elbow_L/Hand_L", "Cube", [0, -0.42, 0.02], [0.2, 0.27, 0.42]),
+    "handbag": ("Spine/Shoulder_L/Elbow_L/Hand_L", "Cube", [0, -0.38, 0], [0.09, 0.19, 0.27]),
+    "sack": ("Spine/Shoulder_L/Elbow_L/Hand_L", "Sphere", [0, -0.5, 0], [0.36, 0.44, 0.32]),
+}
+
+
+def gear_of(outfit):
+    """Part path -> (kind, material) for the gear an outfit carries."""
+    return {GEAR[kind][0]: (kind, material) for kind, material in outfit[5:]}
 
 # The jointed model under "Model": the pelvis, the spine with the neck and shoulders, elbows,
 # hips, knees and ankles. BodyPose turns the joints by the animator's state; a part hangs from its joint
@@ -45,8 +62,8 @@ def renderer(material):
 
 
 def model(outfit, joint_angles=None):
-    """The "Model" object: joints and parts in the standing pose, worn in `outfit`.
-    `joint_angles` turns named joints ({"Spine/Shoulder_L": [0, 0, -40]}) for a fixed pose."""
+    """The "Model" object: joints and parts in the standing pose, worn in `outfit` (without its
+    gear). `joint_angles` turns named joints ({"Spine/Shoulder_L": [0, 0, -40]}) for a fixed pose."""
     joint_angles = joint_angles or {}
     root = {"name": "Model", "position": [0, PELVIS_HEIGHT, 0], "children": []}
     nodes = {"": root}
@@ -65,8 +82,18 @@ def model(outfit, joint_angles=None):
 
 
 def wear(outfit, under="Model"):
-    """Edits that dress an instance of a person (or a dead body) in `outfit`."""
-    return {under + "/" + path: {"components": [renderer(outfit[slot])]} for path, _, _, _, slot in PARTS}
+    """Edits that dress an instance of a person (or a dead body) in `outfit` and its gear."""
+    gear = gear_of(outfit)
+    edits = {}
+    for path, _, _, _, slot in PARTS:
+        if path in gear:
+            kind, material = gear[path]
+            _, prim, pos, scale = GEAR[kind]
+            edits[under + "/" + path] = {"position": pos, "scale": scale, "components": [
+                {"type": "MeshRenderer", "fields": {"mesh": prim, "materials": [material]}}]}
+        else:
+            edits[under + "/" + path] = {"components": [renderer(outfit[slot])]}
+    return edits
 
 
 POSES = ("back", "front", "head")  # dead-body index 2 is the head shot
@@ -75,7 +102,8 @@ written_outfits = set()
 
 def dead_bodies(outfit):
     """The dead-body template references for an outfit, writing their prefabs once."""
-    key = "-".join(m.lower() for m in (outfit[2], outfit[3], outfit[0], outfit[1]))
+    key = "-".join([m.lower() for m in (outfit[2], outfit[3], outfit[0], outfit[1])] +
+                   ["%s_%s" % (kind, material.lower()) for kind, material in outfit[5:]])
     if key not in written_outfits:
         written_outfits.add(key)
         for pose in POSES:

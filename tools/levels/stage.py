@@ -1,12 +1,13 @@
 """What every level template is built from: instances of the shared prefabs, people dressed and
 tagged by kind, paths, markers, the city around the firing position, and the template itself."""
+import math
+
 from levels.out import write
 from levels.people import dead_bodies, wear
 
 OUT = "levels"
 
 
-PLAYER = [0, 25.6, 5.2]
 KERB = 0.2
 
 def inst(prefab, name, pos, yaw=0, **kw):
@@ -52,41 +53,95 @@ def car(name, pos, yaw, body=None):
         o["components"] = [{"type": "MeshRenderer", "fields": {"materials": [body, "Glass", "Chrome", "Headlight", "Tyre"]}}]
     return o
 
-def city():
-    """Ground, the player's rooftop at the origin, a street along X at z 62 and buildings around."""
-    objs = [
-        inst("prefabs/city/ground", "Ground", [0, -0.1, 40]),
-        inst("prefabs/city/rooftop", "Player Rooftop", [0, 0, 0]),
-        inst("prefabs/city/street", "Main Street", [0, 0, 62]),
-        inst("prefabs/city/street", "Main Street East", [100, 0, 62]),
-        inst("prefabs/city/street", "Main Street West", [-100, 0, 62]),
-    ]
-    north = [("building_tall", -58), ("building_medium", -36), ("building_wide", -10),
-             ("building_small", 16), ("building_tall", 34), ("building_medium", 58)]
-    for i, (kind, x) in enumerate(north):
-        objs.append(inst("prefabs/city/" + kind, "Block North %d" % (i + 1), [x, 0, 86]))
-    for i, (kind, x, z) in enumerate([("building_medium", -24, 2), ("building_tall", 26, -4),
-                                      ("building_small", -12, -22), ("building_wide", 14, -26),
-                                      ("building_medium", -52, 36), ("building_small", 52, 38)]):
-        objs.append(inst("prefabs/city/" + kind, "Block South %d" % (i + 1), [x, 0, z]))
+class Setting:
+    """Where a mission plays. The firing position stands on a rooftop (`roof`: x, z, yaw, height
+    of its roof) and looks out along the roof's yaw; `streets` are (name, x, z, yaw) pieces of the
+    street prefab; `blocks` (prefab, name, x, z, yaw, walls) buildings, where `walls` recolours the
+    building model (wall, roof, door, window) or None keeps the prefab's; `places` further prefab
+    instances (a cafe, a park) as (prefab, name, x, z, yaw, y); `look` the sky, fog and ambient
+    light the level brings (or None)."""
+
+    def __init__(self, roof=(0, 0, 0, 24.6), streets=(), blocks=(), places=(), look=None):
+        self.roof, self.streets, self.blocks, self.places, self.look = roof, streets, blocks, places, look
+
+    def player(self):
+        """The firing position: behind the front parapet, one metre above the roof."""
+        x, z, yaw, height = self.roof
+        a = math.radians(yaw)
+        return [tidy(x + 5.2 * math.sin(a)), tidy(height + 1.0), tidy(z + 5.2 * math.cos(a))], yaw + 180
+
+
+def tidy(v):
+    """A coordinate rounded to the millimetre, whole numbers written as integers."""
+    v = round(v, 3)
+    return int(v) if v == int(v) else v
+
+
+ROOF_HEIGHT = 24.6  # the rooftop prefab's roof
+
+def recolour(walls):
+    return [{"type": "MeshRenderer", "fields": {"materials": list(walls)}}]
+
+def city(setting):
+    """Ground, the player's rooftop, the streets, the blocks and the places of `setting`."""
+    x, z, yaw, height = setting.roof
+    roof = inst("prefabs/city/rooftop", "Player Rooftop", [x, 0, z], yaw)
+    if height != ROOF_HEIGHT:
+        roof["scale"] = [1, round(height / ROOF_HEIGHT, 4), 1]
+    objs = [inst("prefabs/city/ground", "Ground", [0, -0.1, 40]), roof]
+    for name, sx, sz, syaw in setting.streets:
+        objs.append(inst("prefabs/city/street", name, [sx, 0, sz], syaw))
+    for kind, name, bx, bz, byaw, walls in setting.blocks:
+        o = inst("prefabs/city/" + kind, name, [bx, 0, bz], byaw)
+        if walls:
+            o["edits"] = {"Model": {"components": recolour(walls)}}
+        objs.append(o)
+    for prefab, name, px, pz, pyaw, py in setting.places:
+        objs.append(inst("prefabs/city/" + prefab, name, [px, py, pz], pyaw))
     return objs
 
-def night_look(fog):
+def street_along_x(name, z):
+    """A street along X at `z`, in three pieces: 300 m from x -150 to 150."""
+    return [(name, 0, z, 0), (name + " East", 100, z, 0), (name + " West", -100, z, 0)]
+
+# The street of the first missions: a street along X at z 62 in front of the rooftop at the
+# origin, a row of blocks beyond it and more around the rooftop.
+MAIN_STREET = Setting(
+    streets=street_along_x("Main Street", 62),
+    blocks=[(kind, "Block North %d" % (i + 1), x, 86, 0, None) for i, (kind, x) in enumerate(
+                [("building_tall", -58), ("building_medium", -36), ("building_wide", -10),
+                 ("building_small", 16), ("building_tall", 34), ("building_medium", 58)])] +
+           [(kind, "Block South %d" % (i + 1), x, z, 0, None) for i, (kind, x, z) in enumerate(
+                [("building_medium", -24, 2), ("building_tall", 26, -4), ("building_small", -12, -22),
+                 ("building_wide", 14, -26), ("building_medium", -52, 36), ("building_small", 52, 38)])])
+
+def day_look(sky, ambient):
+    """A day level's own sky and ambient light (no fog)."""
+    return {"name": "Day Look", "components": [{"type": "SceneRenderSettings", "fields": {
+        "skybox": sky, "ambientLight": list(ambient), "ambientIntensity": 1}}]}
+
+def night_look(fog, density=0.014, colour="#10141cff", ambient=(0.07, 0.08, 0.12, 1)):
     """A night level's own look, applied when its content is made: dark fog and a dim ambient
     (the level set-up swaps in the night sky and, on fog levels, turns the fog on)."""
     return {"name": "Night Look", "components": [{"type": "SceneRenderSettings", "fields": {
-        "fog": fog, "fogColor": "#10141cff", "fogMode": "ExponentialSquared", "fogDensity": 0.014,
-        "ambientLight": [0.07, 0.08, 0.12, 1], "ambientIntensity": 1}}]}
+        "fog": fog, "fogColor": colour, "fogMode": "ExponentialSquared", "fogDensity": density,
+        "ambientLight": list(ambient), "ambientIntensity": 1}}]}
 
 
-def level(n, characters, paths, props, cars, extra_root=()):
+# The firing position of the missions on the main street.
+PLAYER = MAIN_STREET.player()[0]
+
+
+def level(n, characters, paths, props, cars, extra_root=(), setting=MAIN_STREET):
+    at, yaw = setting.player()
     root = {"name": "Level_%d" % n, "children": [
-        marker("player_position", PLAYER, (0, 180, 0)),
+        marker("player_position", at, (0, yaw, 0)),
         {"name": "Characters", "children": characters},
         {"name": "Paths Run", "children": paths},
-        {"name": "City", "children": city()},
+        {"name": "City", "children": city(setting)},
         {"name": "Cars", "children": cars},
-    ] + ([{"name": "Props", "children": props}] if props else []) + list(extra_root)}
+    ] + ([{"name": "Props", "children": props}] if props else []) + list(extra_root) +
+        ([setting.look] if setting.look else [])}
     write(OUT + "/level_%d.json" % n, root)
 
 def pts(*p):
