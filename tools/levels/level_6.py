@@ -36,12 +36,12 @@ getaway = car("Getaway Car", [9, 0, ROAD_Z + 3], 90, "Car_Black") | {"children":
     {"name": "Headlights", "position": [0, 0.7, 2.3], "components": [
         {"type": "Light", "fields": {"type": "Spot", "color": [1, 0.95, 0.8, 1], "intensity": 2.5, "range": 16, "spotAngle": 60}}]}]}
 lamps = [inst("prefabs/city/street_light", "Street Light %d" % (i + 1), [x, KERB, z], yaw)
-         for i, (x, z, yaw) in enumerate(((-14, ROAD_Z + 6.6, 180), (20, ROAD_Z + 6.6, 180), (-7, ROAD_Z - 6.6, 0), (-30, ROAD_Z - 6.6, 0)))]
+         for i, (x, z, yaw) in enumerate(((-14, ROAD_Z + 6.6, 180), (20, ROAD_Z + 6.6, 180), (-7, ROAD_Z - 6.6, 0), (-30, ROAD_Z - 6.6, 0), (8, ROAD_Z - 6.6, 0)))]
 level(6,
     [robber("Cap Target", [4, KERB, 58.6], 195, clothes("Shirt_Black", "Pants_Dark", gear=[("cap", "Cap_Red")]), {"villian": True}),
      person("innocent", "Hostage", [4.6, KERB, 58.2], 200, clothes("Shirt_Yellow", "Pants", hair="Hair_Blonde"), {"victim": True}),
      robber("Robber With Sack", [10.6, KERB, 56.9], 160, clothes("Shirt_Grey", "Pants_Dark", gear=[("sack", "Sack")]), {"Nervous": True}),
-     robber("Getaway Driver", [7.6, 0, 51.3], 210, clothes("Jacket_Brown", "Pants_Dark", "Skin_Dark"), {"villian": True}),
+     robber("Getaway Driver", [7.6, 0, 49.6], 210, clothes("Jacket_Brown", "Pants_Dark", "Skin_Dark"), {"villian": True}),
      person("innocent", "Shopkeeper", [0.6, KERB, 59.3], 170, clothes("Shirt_White", "Pants_Dark", hair="Hair_Grey"), {"Hands Up": True}),
      person("innocent", "Witness", [-8, KERB, 42.4], 20, clothes("Shirt_White", "Pants_Khaki"), {"cell_talk": True}),
      person("innocent", "Late Walker", [-16, KERB, 57.6], 120, clothes("Shirt_Green", "Pants_Dark"), {"Drunk": True})],
