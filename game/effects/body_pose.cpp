@@ -355,6 +355,7 @@ constexpr std::pair<std::string_view, BodyPose::PoseFn> kPoses[] = {
     {"Fire", Shoot},
     {"Firing Rifle", FiringRifle},
     {"aim", Aim},
+    {"WeaponReady", Aim},
     {"draw_gun", DrawGun},
     {"Hands Up", HandsUp},
     {"Die", Die},

@@ -183,7 +183,7 @@ TEST_F(BodyPoseTest, DieFallsOverBackwardsWithinAboutHalfASecondThenLiesStill) {
 TEST_F(BodyPoseTest, ArmPosesOfTheStates) {
   Make();
   // Aiming states raise both arms forward at shoulder height.
-  for (const char* state : {"Shoot", "Firing Rifle", "aim", "draw_gun"}) {
+  for (const char* state : {"Shoot", "Firing Rifle", "aim", "WeaponReady", "draw_gun"}) {
     PlayFor(state, 1.1f);
     for (int s = 0; s < 2; ++s) {
       EXPECT_GT(Hand(s).z, 0.4f) << state << " side " << s;
