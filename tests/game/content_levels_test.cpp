@@ -97,6 +97,17 @@ const std::vector<LevelCase>& Cases() {
        {},
        4,
        {"IT Guy"}},
+      // The range cube stops the starter rifle's shot at the killer: no sight line to check here.
+      {"levels/level_7",
+       {"Green Shirt Killer", "Woman On The Phone", "Man At The Railing", "Woman At The Railing", "Man Outside The Pub"},
+       {"Green Shirt Killer", "Woman On The Phone", "Man At The Railing", "Woman At The Railing", "Man Outside The Pub"},
+       {0},
+       {{"Head", 1}, {"floor", 1}, {"floor1", 8}},
+       {{"Green Shirt Killer", 100}},
+       {"Range Cube", "Level Scripts"},
+       {},
+       7,
+       {}},
   };
   return cases;
 }
