@@ -245,9 +245,9 @@ class Pilot {
       const std::string who = owner->name(), part = target->gameObject()->name();
       Say("aiming at " + who + " (" + part + ", tag \"" + target->tag() + "\")");
       std::string why = AimAt(target->bounds().center, [this] { Frames(1); });
-      if (!why.empty()) {
+      if (!why.empty()) {  // no steady aim: the mission ends as it will
         Say("cannot aim: " + why);
-        return 1;
+        break;
       }
       Say("fire");
       if (!PressFire()) return 1;
@@ -262,12 +262,12 @@ class Pilot {
         Seconds(1.0);  // the fire lock and the bolt
       }
     }
-    if (!Until([this] { return Won() || Lost(); }, 10)) {
+    if (!Until([this] { return Won() || Lost(); }, 60)) {
       Say("the mission did not end");
       return 1;
     }
     if (Lost()) {
-      Say("mission failed");
+      Say("mission failed: \"" + (stat()->FailReason ? stat()->FailReason->text : std::string()) + "\"");
       return 1;
     }
     Say("mission won: \"" + (stat()->CompleteText ? stat()->CompleteText->text : std::string()) + "\"");
