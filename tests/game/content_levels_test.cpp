@@ -108,6 +108,17 @@ const std::vector<LevelCase>& Cases() {
        {},
        7,
        {}},
+      {"levels/level_10",
+       {"Cap Target Grey Level 10", "Old man Level 10", "Kiosk Vendor", "Woman At The Bus Stop", "Man Across The Avenue",
+        "Woman Across The Avenue"},
+       {"Cap Target Grey Level 10", "Old man Level 10"},
+       {},
+       {{"Head", 1}, {"floor", 1}, {"floor1", 10}},
+       {{"Cap Target Grey Level 10", 100}, {"Old man Level 10", 100}},
+       {"Metro Entrance", "News Kiosk", "Bus Shelter", "Level Scripts"},
+       {},
+       0,
+       {"Cap Target Grey Level 10"}},
   };
   return cases;
 }
