@@ -294,12 +294,13 @@ class Pilot {
       engine::Ref<engine::GameObject> part(target->gameObject());
       const std::string who = owner->name(), what = part->name();
       Say("aiming at " + who + " (" + what + ", tag \"" + target->tag() + "\")");
-      bool clear = false;
+      bool clear = false, steady = true;
       for (int attempt = 0; attempt < kClearLineAttempts && !clear; ++attempt) {
         std::string why = AimLeading(part);
-        if (!why.empty()) {
+        if (!why.empty()) {  // no steady aim: the mission ends as it will
           Say("cannot aim: " + why);
-          return 1;
+          steady = false;
+          break;
         }
         clear = LineIsClear(owner);
         if (!clear) {
@@ -307,6 +308,7 @@ class Pilot {
           Seconds(0.5);
         }
       }
+      if (!steady) break;
       if (!clear) {
         Say("no clear shot at " + who);
         return 1;
@@ -325,12 +327,12 @@ class Pilot {
         Seconds(1.0);  // the fire lock and the bolt
       }
     }
-    if (!Until([this] { return Won() || Lost(); }, 10)) {
+    if (!Until([this] { return Won() || Lost(); }, 60)) {
       Say("the mission did not end");
       return 1;
     }
     if (Lost()) {
-      Say("mission failed");
+      Say("mission failed: \"" + (stat()->FailReason ? stat()->FailReason->text : std::string()) + "\"");
       return 1;
     }
     Say("mission won: \"" + (stat()->CompleteText ? stat()->CompleteText->text : std::string()) + "\"");

@@ -76,8 +76,8 @@ write("person.json", priority_machine(
               ("waitshift", "waitshift", 2, True), ("rope_climb", "rope_climb", 1.5, True),
               ("box_jog", "box_jog", 0.9, True), ("Walk", "Walk", 1.1, True), ("walk", "walk", 1.1, True),
               ("Talking", "Talking", 3, True), ("talk", "talk", 3, True), ("cell_talk", "cell_talk", 3, True),
-              ("aim", "aim", 1, True), ("pray", "pray", 2, True), ("villian", "villian", 2, True),
-              ("victim", "victim", 2, True)]))
+              ("WeaponReady", "WeaponReady", 1, True), ("aim", "aim", 1, True), ("pray", "pray", 2, True),
+              ("villian", "villian", 2, True), ("victim", "victim", 2, True)]))
 
 # Patrolling shooters: walk by default, stand at waypoints, fire close, run after the player.
 w, f, r, i = "Walk", "Fire", "Run", "Idle"

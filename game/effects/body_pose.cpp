@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "game/base/verdict.h"
 
 namespace game {
 
@@ -355,6 +356,7 @@ constexpr std::pair<std::string_view, BodyPose::PoseFn> kPoses[] = {
     {"Fire", Shoot},
     {"Firing Rifle", FiringRifle},
     {"aim", Aim},
+    {"WeaponReady", Aim},
     {"draw_gun", DrawGun},
     {"Hands Up", HandsUp},
     {"Die", Die},
@@ -543,8 +545,10 @@ void BodyPose::Apply(const Pose& p) {
   }
   applied_ = p;
   hasApplied_ = true;
-  // Moves of under a centimetre (breathing, gestures) leave it be: moving a collider costs.
-  if (engine::Transform* head = head_.get(); head && moved)
+  // Moves of under a centimetre (breathing, gestures) leave it be: moving a collider costs. Once
+  // a killing shot is on its way the zone stays where the shot found it, under the bullet's aim
+  // point, however the finisher sets the target moving before the bullet arrives.
+  if (engine::Transform* head = head_.get(); head && moved && GunShared::dummyVar != 1)
     if (engine::Transform* neck = joints_[kNeck].get()) {
       const engine::Vec3 at = neck->TransformPoint(headInNeck_);
       if (glm::length(at - head->position()) > 0.01f) head->set_position(at);

@@ -67,7 +67,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"onAnimatoionOnStartOfAnimator", prop},
       {"OnStartLevel15", placedBy("14, a later issue")},
       {"OnStartLevel17", placedBy("16, a later issue")},
-      {"OnStartLevel7", placedBy("6")},
       {"PauseGame", "the pause menu of " + soldier},
       {"PlayParkourAnimation", "a trigger reaction along the escape paths " + missions},
       {"RemoveRigidBody", "pins a falling body where it lands, " + missions},

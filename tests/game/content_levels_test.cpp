@@ -82,8 +82,11 @@ const std::vector<LevelCase>& Cases() {
       {.level = 4, .sight = {{"Terrorist Left", 1, 10}, {"Terrorist Centre", 1, 10}, {"Terrorist Right", 1, 10}}},
       {.level = 5, .sight = {{"Cap Target", 1, 10}, {"Robber With Sack", 1, 10}, {"Getaway Driver", 1, 10}},
        .names = {"Shop Front", "Alley", "Getaway Car"}},
+      // The killer creeps along the far quay, behind the range cube until the muzzle is upgraded.
+      {.level = 6, .sight = {{"Green Shirt Killer", 7, 32}}, .moving = {0}, .names = {"Level Scripts"}, .rangeCube = "Range Cube"},
       {.level = 7, .sight = {{"Briefcase Man", 1, 10}}, .moving = {1}, .names = {"Park", "Alley"}},
       {.level = 8, .sight = {{"Fat Criminal", 1, 10}, {"Black Criminal", 1, 10}}},
+      {.level = 9, .sight = {{"Cap Target Grey Level 10", 0.5, 22}}, .names = {"Metro Entrance", "News Kiosk", "Level Scripts"}},
       // The boss walks the kerb to his limousine: in view all the way.
       {.level = 10, .sight = {{"Drug Boss", 0, 30}}, .moving = {0}, .names = {"Limo Car", "Lookout Camera"}},
       {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop"},

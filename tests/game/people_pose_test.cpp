@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/core_fixture.h"
 #include "engine/data/scene_file.h"
+#include "game/base/verdict.h"
 #include "game/effects/body_pose.h"
 #include "game/game_content.h"
 
@@ -183,7 +184,7 @@ TEST_F(BodyPoseTest, DieFallsOverBackwardsWithinAboutHalfASecondThenLiesStill) {
 TEST_F(BodyPoseTest, ArmPosesOfTheStates) {
   Make();
   // Aiming states raise both arms forward at shoulder height.
-  for (const char* state : {"Shoot", "Firing Rifle", "aim", "draw_gun"}) {
+  for (const char* state : {"Shoot", "Firing Rifle", "aim", "WeaponReady", "draw_gun"}) {
     PlayFor(state, 1.1f);
     for (int s = 0; s < 2; ++s) {
       EXPECT_GT(Hand(s).z, 0.4f) << state << " side " << s;
@@ -321,7 +322,16 @@ TEST_F(BodyPoseTest, ThePersonPrefabIsRiggedAndItsDeadBodiesLieDown) {
   coretest::Frames(40);
   EXPECT_LT(p->transform()->Find("Head")->position().y, standing - 0.1f);
   EXPECT_LT(glm::length(p->transform()->Find("Model/Spine/Neck/Face")->position() - p->transform()->Find("Head")->position()), 0.05f);
+  // Under a killing shot's bullet the zone stays put, though the drawn head rises and runs.
+  const Vec3 shotAt = p->transform()->Find("Head")->position();
+  game::GunShared::dummyVar = 1;
   p->GetComponent<Animator>()->SetBool("Crouch Walk", false);
+  p->GetComponent<Animator>()->SetBool("Run", true);
+  coretest::Frames(40);
+  EXPECT_GT(p->transform()->Find("Model/Spine/Neck/Face")->position().y, shotAt.y + 0.1f);
+  EXPECT_EQ(p->transform()->Find("Head")->position(), shotAt);
+  game::GunShared::dummyVar = 0;
+  p->GetComponent<Animator>()->SetBool("Run", false);
 
   for (const char* pose : {"back", "front", "head"}) {
     GameObject* body = Instantiate(data::LoadPrefab(std::string("prefabs/people/dead_body_") + pose));
