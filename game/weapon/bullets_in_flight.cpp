@@ -7,10 +7,19 @@
 
 namespace game {
 
+namespace {
+
+bool CloneFlies(const engine::GameObject* bullet) {
+  return bullet && engine::GameObject::Find(bullet->name() + "(Clone)");
+}
+
+}  // namespace
+
 bool PlayerBulletInFlight() {
   for (Gun* gun : engine::GameObject::FindObjectsOfType<Gun>(true)) {
-    engine::GameObject* bullet = gun->Bullets.get();
-    if (bullet && engine::GameObject::Find(bullet->name() + "(Clone)")) return true;
+    if (CloneFlies(gun->Bullets.get())) return true;
+    for (const auto& bullet : gun->my_Bullet)
+      if (CloneFlies(bullet.get())) return true;
   }
   return false;
 }

@@ -60,13 +60,15 @@ class LevelsTest : public coretest::MissionTest {
     return person->GetComponent<Animator>()->GetBool(name);
   }
 
-  // An inactive rifle whose bullet template is "Tracer": a live "Tracer(Clone)" is a shot in
-  // flight. It is the scene's rifle.
+  // An inactive rifle whose bullet templates are "Tracer" (a plain shot) and "Bullet Camera" (a
+  // killing one): a live clone of either is a shot in flight. It is the scene's rifle.
   game::Gun* MakeRifle() {
     GameObject* holder = Obj("Rifle", false);
     tracer = Obj("Tracer", false);
+    bulletCamera = Obj("Bullet Camera", false);
     auto* gun = holder->AddComponent<game::Gun>();
     gun->Bullets = Ref<GameObject>(tracer);
+    gun->my_Bullet = {{}, {}, {}, {}, Ref<GameObject>(bulletCamera)};
     game::Gun::instance = Ref<game::GunShared>(gun);
     return gun;
   }
@@ -77,6 +79,7 @@ class LevelsTest : public coretest::MissionTest {
   game::GameStat* stat = nullptr;
   game::EnemyCounter* tally = nullptr;
   GameObject* tracer = nullptr;
+  GameObject* bulletCamera = nullptr;
 };
 
 }  // namespace levelstest

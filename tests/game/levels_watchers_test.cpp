@@ -171,16 +171,17 @@ TEST_F(LevelCarDoorTest, NothingHappensOutsideItsMission) {
 TEST_F(LevelCarDoorTest, ABulletInFlightAsTheDoorShutsSavesTheMissionForGood) {
   struct Case {
     const char* what;
-    bool bulletFlying;  // over the moment the door shuts
-    bool targetDies;    // before the door shuts
+    enum { None, Plain, BulletCamera } flying;  // a shot's bullet over the moment the door shuts
+    bool targetDies;                             // before the door shuts
     bool fails;
   };
-  for (const Case& c : {Case{"bullet flying, target unhurt", true, false, false},
-                        Case{"target killed first", false, true, false}, Case{"neither", false, false, true}}) {
+  for (const Case& c : {Case{"bullet flying, target unhurt", Case::Plain, false, false},
+                        Case{"killing shot's bullet camera flying", Case::BulletCamera, false, false},
+                        Case{"target killed first", Case::None, true, false}, Case{"neither", Case::None, false, true}}) {
     Fresh();
     Build(11);
     RunFor(6.3);
-    GameObject* bullet = c.bulletFlying ? Instantiate(tracer) : nullptr;
+    GameObject* bullet = c.flying == Case::None ? nullptr : Instantiate(c.flying == Case::Plain ? tracer : bulletCamera);
     if (bullet) bullet->SetActive(true);
     if (c.targetDies) Destroy(target);
     RunFor(0.4);  // the door shuts at 6.5 s
