@@ -97,6 +97,16 @@ const std::vector<LevelCase>& Cases() {
        {},
        4,
        {"IT Guy"}},
+      {"levels/level_12",
+       {"Steve", "Salesman", "Customer", "Car Washer", "Commuter"},
+       {"Steve", "Salesman", "Customer", "Car Washer", "Commuter"},
+       {0},
+       {{"Head", 1}, {"floor", 1}, {"floor1", 8}},
+       {{"Steve", 100}},
+       {"Sports Car", "Door Hinge", "Front Axle", "Getaway Watch", "Coupe Seat Path", "Car Keys"},
+       {},
+       0,
+       {"Steve"}},
   };
   return cases;
 }
