@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from generated import Output
 
-LEVEL_TEMPLATES = {0, 4, 8, 10, 11, 13}  # level numbers whose template exists (content/levels)
+LEVEL_TEMPLATES = {0, 4, 8, 10, 11, 12, 13}  # level numbers whose template exists (content/levels)
 P = "CanvasOfPanel/"
 H = "HUD/"
 def call(target, method, arg=None):

@@ -58,7 +58,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"Level23BodyHitBlastOnRagdoll", placedBy("22, a later issue")},
       {"Level2FailDueToLostTarget", placedBy("1 and 9 (13 and 16 with later issues)")},
       {"Level3Work", placedBy("2")},
-      {"LevelFailOnCubeTouch", placedBy("12")},
       {"LoadingController", loader},
       {"LoadingDots", indicator},
       {"LoadingScene", loader},

@@ -107,6 +107,16 @@ const std::vector<LevelCase>& Cases() {
        {},
        0,
        {"Steve"}},
+      {"levels/level_13",
+       {"Sack Robber", "Cash Robber", "Crate Robber", "Beared", "Civilian_Mother", "Blue Shirt2", "Female With Coat"},
+       {"Sack Robber", "Cash Robber", "Crate Robber", "Beared", "Civilian_Mother", "Blue Shirt2", "Female With Coat"},
+       {0, 1, 2},
+       {{"Head1", 3}, {"Criminal", 3}, {"floor1", 8}},
+       {{"Sack Robber", 100}, {"Cash Robber", 100}, {"Crate Robber", 100}},
+       {"Fail Cubes", "Getaway Van", "Corner Grocery"},
+       {},
+       0,
+       {"Sack Robber", "Cash Robber", "Crate Robber"}},
   };
   return cases;
 }
