@@ -75,8 +75,8 @@ into_seat = pts(DOOR, (19.7, -0.15, 65.55), seat(COUPE))
 STEVE_AT_DOOR = 27.8
 DRIVE_OFF = 5.0  # after the door opens: it is shutting (from 4.5 s on, for 0.9 s)
 
-keys = [{"name": "Car Keys", "position": [0.34, 0.8, 0.05], "children": [
-    {"name": "Key Fob", "scale": [0.06, 0.1, 0.035],
+keys = [{"name": "Car Keys", "position": [0.38, 0.8, 0.1], "children": [
+    {"name": "Key Fob", "scale": [0.075, 0.12, 0.04],
      "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube", "materials": ["Dealer_Coupe_Yellow"]}}]},
     {"name": "Key Blade", "position": [0, -0.085, 0], "scale": [0.015, 0.07, 0.01],
      "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube", "materials": ["Chrome"]}}]},
