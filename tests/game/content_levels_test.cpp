@@ -89,6 +89,12 @@ const std::vector<LevelCase>& Cases() {
       {.level = 9, .sight = {{"Cap Target Grey Level 10", 0.5, 22}}, .names = {"Metro Entrance", "News Kiosk", "Level Scripts"}},
       // The boss walks the kerb to his limousine: in view all the way.
       {.level = 10, .sight = {{"Drug Boss", 0, 30}}, .moving = {0}, .names = {"Limo Car", "Lookout Camera"}},
+      // Steve walks from the showroom to the coupe and gets in at about 28 s.
+      {.level = 11, .sight = {{"Steve", 1, 26}}, .moving = {0},
+       .names = {"Sports Car", "Door Hinge", "Front Axle", "Getaway Watch", "Coupe Seat Path", "Car Keys"}},
+      // The robbers run from the grocery; the first reaches the van at about 20 s.
+      {.level = 12, .sight = {{"Sack Robber", 1, 15}, {"Cash Robber", 1, 15}, {"Crate Robber", 1, 15}}, .moving = {0, 1, 2},
+       .names = {"Fail Cubes", "Getaway Van", "Corner Grocery"}},
       {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop"},
        // The cash machine's glow lights him from the front; the street lamps' cones end on the
        // kerb, 10 m short of him, so through the scope he is a dark back against the screen.
