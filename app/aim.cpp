@@ -44,9 +44,8 @@ engine::Collider* AimCollider(engine::GameObject* go) {
   return best;
 }
 
-std::string AimAt(engine::Vec3 point, const std::function<void()>& frame) {
+std::string AimAt(engine::Vec3 point, const std::function<void()>& frame, float tolerance) {
   constexpr int kMaxFrames = 120;
-  constexpr float kTolerance = 0.01f;
   for (int i = 0; i <= kMaxFrames; ++i) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return "there is no main camera";
@@ -56,7 +55,7 @@ std::string AimAt(engine::Vec3 point, const std::function<void()>& frame) {
     if (glm::length(to) < 1e-4f) return "the point is at the camera";
     engine::Vec2 want = Angles(to), have = Angles(cam->transform()->forward());
     engine::Vec2 err(Wrap(want.x - have.x), want.y - have.y);
-    if (std::abs(err.x) < kTolerance && std::abs(err.y) < kTolerance) return {};
+    if (std::abs(err.x) < tolerance && std::abs(err.y) < tolerance) return {};
     if (i == kMaxFrames) break;
     // Look input is scaled by the controller's sensitivity and degrees per unit.
     float perUnit = fps->sensitivity * fps->degreesPerUnit;

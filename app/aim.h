@@ -18,7 +18,8 @@ namespace sniper {
 engine::Collider* AimCollider(engine::GameObject* go);
 
 // Feeds the look axes a frame at a time (`frame` runs one) until the main camera looks at
-// `point` within a hundredth of a degree, for at most two seconds. An error message, or empty.
-std::string AimAt(engine::Vec3 point, const std::function<void()>& frame);
+// `point` within `tolerance` degrees (a hundredth by default), for at most two seconds. An error
+// message, or empty.
+std::string AimAt(engine::Vec3 point, const std::function<void()>& frame, float tolerance = 0.01f);
 
 }  // namespace sniper

@@ -80,7 +80,8 @@ int RunAutopilotWithScopeShot(AutopilotOptions options, const std::filesystem::p
       why = "the target was gone before the picture";
       return;
     }
-    if (std::string miss = AimAt(aim->bounds().center, [] { HeadlessStep(); }); !miss.empty()) {
+    // Through the scope the view sways: a twentieth of a degree is a few pixels off the centre.
+    if (std::string miss = AimAt(aim->bounds().center, [] { HeadlessStep(); }, 0.05f); !miss.empty()) {
       why = "cannot aim through the scope: " + miss;
       return;
     }

@@ -15,9 +15,13 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BEGIN, END = "<!-- missions: begin -->", "<!-- missions: end -->"
+# The saved progress a mission is played with, where a fresh one cannot win it: mission 7's
+# killer is out of the stock muzzle's reach.
+SAVED = {7: {"GunMuzzle1": 1}}
 
 
 def missions():
@@ -29,11 +33,26 @@ def missions():
     return sorted(found)
 
 
+def saved_progress(sniper, folder, prefs):
+    """Writes `prefs` (key -> int) into the saved progress in `folder`, through a scenario."""
+    scn = os.path.join(folder, "prefs.scn")
+    with open(scn, "w") as f:
+        f.write("".join("pref int %s %d\n" % kv for kv in sorted(prefs.items())))
+    run = subprocess.run([sniper, "--headless", "--save-dir", folder, "--scenario", scn],
+                         cwd=ROOT, capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("cannot write the saved progress %s\n%s%s" % (prefs, run.stdout, run.stderr))
+
+
 def picture(sniper, mission):
     """Writes the picture of `mission` (level number + 1); returns its briefing line."""
     png = os.path.join("docs", "missions", "level_%d.png" % mission)
-    run = subprocess.run([sniper, "--headless", "--autoplay", str(mission - 1), "--scope-shot", png],
-                         cwd=ROOT, capture_output=True, text=True)
+    command = [sniper, "--headless", "--autoplay", str(mission - 1), "--scope-shot", png]
+    with tempfile.TemporaryDirectory(prefix="sniper-pictures-") as folder:
+        if mission in SAVED:
+            saved_progress(sniper, folder, SAVED[mission])
+            command += ["--save-dir", folder]
+        run = subprocess.run(command, cwd=ROOT, capture_output=True, text=True)
     said = re.search(r"^scope shot .*: mission %d: (.*)$" % mission, run.stdout, re.M)
     if run.returncode not in (0, 1) or not said:
         sys.exit("mission %d: no picture (exit code %d)\n%s" % (mission, run.returncode, run.stderr))
