@@ -67,7 +67,6 @@ struct LevelCase {
   std::vector<int> moving{};        // "Paths Run" children under way from the start
   std::vector<std::string> names{};  // further objects the briefing stages or the level's scripts look up
   std::string rangeCube{};          // blocks the stock rifle's shot on purpose: the opposite is checked
-  std::string unlit{};              // a known fault: the night's targets stand unlit (checked to persist)
 };
 
 const std::vector<LevelCase>& Cases() {
@@ -95,10 +94,7 @@ const std::vector<LevelCase>& Cases() {
       // The robbers run from the grocery; the first reaches the van at about 20 s.
       {.level = 12, .sight = {{"Sack Robber", 1, 15}, {"Cash Robber", 1, 15}, {"Crate Robber", 1, 15}}, .moving = {0, 1, 2},
        .names = {"Fail Cubes", "Getaway Van", "Corner Grocery"}},
-      {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop"},
-       // The cash machine's glow lights him from the front; the street lamps' cones end on the
-       // kerb, 10 m short of him, so through the scope he is a dark back against the screen.
-       .unlit = "known fault of the template: no lamp on the street side of the ATM"},
+      {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop", "ATM Lamp"}},
   };
   return cases;
 }
@@ -682,11 +678,7 @@ TEST_P(LevelSightTest, EveryTargetIsInViewAndInReachWhenHeIsMeantToBeShot) {
       for (Light* l : Light::ActiveLights())
         lit |= l->type != LightType::Directional && l->Attenuation(g.position) >= kLampLight &&
                glm::dot(l->transform()->position() - g.position, eye - g.position) > 0;
-      if (c.unlit.empty()) {
-        EXPECT_TRUE(lit) << when << ": no lamp lights the side the player sees at night";
-      } else {
-        EXPECT_FALSE(lit) << when << " is lit now: take the known fault (" << c.unlit << ") off his case";
-      }
+      EXPECT_TRUE(lit) << when << ": no lamp lights the side the player sees at night";
     }
 
     RaycastHit hit;

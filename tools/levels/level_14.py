@@ -4,6 +4,8 @@ from levels.stage import *  # noqa: F401,F403
 
 # Level number 13 (night): the IT guy hacks the cash machine with his laptop.
 lights = [inst("prefabs/city/street_light", "Street Light %d" % (i + 1), [x, KERB, 68.6], 180) for i, x in enumerate((-24, -6, 12, 30))]
+# The bank's own lamp by the cash machine lights the IT guy from the street, the side the scope sees.
+lights.append(inst("prefabs/city/street_light", "ATM Lamp", [-12.6, KERB, 75.2], 90))
 level(14,
     [person("target", "IT Guy", [-10, 0, 78.6], 0, clothes("Shirt_Grey", "Pants_Dark")),
      person("innocent", "Night Walker", [6, KERB, 70.2], -90, clothes("Shirt_Red", "Pants_Dark")),
