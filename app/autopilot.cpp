@@ -7,6 +7,7 @@
 #include "app/aim.h"
 #include "app/frame_step.h"
 #include "app/game_setup.h"
+#include "app/scope_shot.h"
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
@@ -289,6 +290,13 @@ class Pilot {
       if (!target) {
         Say("nobody left to shoot");
         break;
+      }
+      // The pilot aims with the rifle view: through the scope the view sways too much to settle.
+      if (game::Gun* rifle = game::Gun::Current(); rifle && rifle->Zooming) {
+        Say("lowering the scope");
+        LowerScope();
+        target = NextTarget();
+        if (!target) continue;
       }
       engine::Ref<engine::GameObject> owner(game::OwnerOf(target->gameObject()));
       engine::Ref<engine::GameObject> part(target->gameObject());
