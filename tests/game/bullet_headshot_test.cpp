@@ -16,28 +16,14 @@
 #include "game/core/enemy_counter.h"
 #include "game/weapon/gun.h"
 #include "kit/touch/touch_input.h"
+#include "game/whole_game.h"
 
 using namespace engine;
 
 namespace {
 
-class HeadshotBanner : public ::testing::Test {
+class HeadshotBanner : public gametest::WholeGameTest {
  protected:
-  void SetUp() override {
-    ResetAll();
-    SetLogEcho(false);
-    sniper::SetUpGame();
-    PlayerPrefs::OpenInMemory();
-    PlayerPrefs::SetInt("Tutorial", 1);
-  }
-  void TearDown() override {
-    ResetAll();
-    PlayerPrefs::Close();
-    SetLogEcho(true);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame(1.0 / 60.0);
-  }
   static Collider* Zone(const char* path) {
     GameObject* g = GameObject::Find("Characters")->transform()->Find(path)->gameObject();
     return g ? g->GetComponent<Collider>() : nullptr;

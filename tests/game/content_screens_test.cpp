@@ -23,6 +23,7 @@
 #include "game/effects/target_text.h"
 #include "kit/ads/banner_view.h"
 #include "kit/ads/overlay.h"
+#include "game/whole_game.h"
 
 using namespace engine;
 
@@ -167,23 +168,11 @@ void ExpectReadable(const std::string& screen, const std::vector<Rect>& adPlaces
     }
 }
 
-class MissionScreens : public ::testing::Test {
+class MissionScreens : public gametest::WholeGameTest {
  protected:
   void SetUp() override {
-    ResetAll();
-    SetLogEcho(false);
-    sniper::SetUpGame();
-    PlayerPrefs::OpenInMemory();
-    PlayerPrefs::SetInt("Tutorial", 1);
+    WholeGameTest::SetUp();
     Screen::SetResolution(int(kW), int(kH));
-  }
-  void TearDown() override {
-    ResetAll();
-    PlayerPrefs::Close();
-    SetLogEcho(true);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame(1.0 / 60.0);
   }
   static void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
   // Opens a mission past its target intro, the white fade and the touch controls' hand-over.

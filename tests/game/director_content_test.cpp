@@ -17,28 +17,17 @@
 #include "game/ai/level_ai_script.h"
 #include "game/levels/level5_work.h"
 #include "game/levels/level9_work.h"
+#include "game/whole_game.h"
 
 using namespace engine;
 
 namespace {
 
-class DirectorContent : public ::testing::Test {
+class DirectorContent : public gametest::WholeGameTest {
  protected:
-  void SetUp() override {
-    ResetAll();
-    SetLogEcho(false);
-    sniper::SetUpGame();
-    PlayerPrefs::OpenInMemory();
-    PlayerPrefs::SetInt("Tutorial", 1);
-  }
-  void TearDown() override {
-    ResetAll();
-    PlayerPrefs::Close();
-    SetLogEcho(true);
-  }
   static void Open(int level) {
     sniper::OpenLevelDirectly(level);
-    for (int i = 0; i < 3; ++i) Frame(1.0 / 60.0);
+    Frames(3);
   }
 };
 

@@ -32,6 +32,7 @@
 #include "game/effects/typewriter.h"
 #include "game/weapon/zoom.h"
 #include "kit/touch/touch_input.h"
+#include "game/whole_game.h"
 
 using namespace engine;
 
@@ -83,27 +84,16 @@ Box BoxOf(const GameObject* go) {
   return {clampX(r.min().x), clampY(kH - r.max().y), clampX(r.max().x), clampY(kH - r.min().y)};
 }
 
-class Screens : public ::testing::Test {
+class Screens : public gametest::WholeGameTest {
  protected:
   void SetUp() override {
-    ResetAll();
-    SetLogEcho(false);
-    sniper::SetUpGame();
-    PlayerPrefs::OpenInMemory();
-    PlayerPrefs::SetInt("Tutorial", 1);
+    WholeGameTest::SetUp();
     Screen::SetResolution(kW, kH);
     std::string why;
     ASSERT_TRUE(gl::Context::CreateOffscreen(&why)) << why;
     gl::FrameTarget::UseOffscreen(kW, kH);
   }
-  void TearDown() override {
-    ResetAll();
-    SetLogEcho(true);
-  }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame(1.0 / 60.0);
-  }
 
   // Opens a mission and waits past its target intro, the white fade and the touch controls.
   static void OpenLevel(int level) {
