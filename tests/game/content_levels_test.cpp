@@ -33,6 +33,7 @@
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/slider.h"
+#include "game/ai/ai_car_new.h"
 #include "game/ballistics/hit_zones.h"
 #include "game/base/level_facts.h"
 #include "game/core/enemy_counter.h"
@@ -560,6 +561,61 @@ TEST_P(LevelTemplateTest, RunnersNeverPassThroughSolids) {
         ASSERT_FALSE(solid->geometry().Contains(at))
             << "Paths Run#" << i << " runs through " << solid->gameObject()->name() << " at " << at.x << ", " << at.z;
     }
+  }
+}
+
+// Traffic keeps to its loop: every self-driving car has its waypoints, and over a minute of the
+// level it stays upright on the road, on the straights in its lane (clear of the parked cars'),
+// and reaches waypoint after waypoint.
+TEST_P(LevelTemplateTest, TrafficDrivesItsLoopUprightOnTheRoad) {
+  GameObject* root = Spawn();
+  struct Track {
+    game::AiCarNew* car;
+    int heading, reached = 0;
+    float lowestUp = 1, lowest = 1e9f, highest = -1e9f, widest = 0;
+    Vec3 widestAt{};
+  };
+  std::vector<Track> cars;
+  for (game::AiCarNew* car : root->GetComponentsInChildren<game::AiCarNew>(true)) {
+    SCOPED_TRACE(car->gameObject()->name());
+    ASSERT_TRUE(car->pathGroup) << "a self-driving car without its \"pathGroup\"";
+    ASSERT_GE(car->path.size(), 4u) << "its loop has too few waypoints";
+    cars.push_back({car, car->currentPathObj});
+  }
+  const auto side = [](Vec3 p, Vec3 a, Vec3 b) {  // p's distance from the lane a-b, on the ground
+    const glm::vec2 q(p.x, p.z), u(a.x, a.z), v(b.x, b.z);
+    const float t = std::clamp(glm::dot(q - u, v - u) / glm::dot(v - u, v - u), 0.0f, 1.0f);
+    return glm::length(q - (u + t * (v - u)));
+  };
+  for (int frame = 0; frame < 60 * 60 && !cars.empty(); ++frame) {
+    coretest::Frames(1);
+    for (Track& t : cars) {
+      const Vec3 at = t.car->transform()->position();
+      const int n = int(t.car->path.size());
+      if (t.car->currentPathObj != t.heading) {
+        EXPECT_EQ(t.car->currentPathObj, (t.heading + 1) % n) << t.car->gameObject()->name() << " skipped a waypoint";
+        t.heading = t.car->currentPathObj;
+        ++t.reached;
+      }
+      t.lowestUp = std::min(t.lowestUp, t.car->transform()->up().y);
+      t.lowest = std::min(t.lowest, at.y);
+      t.highest = std::max(t.highest, at.y);
+      // A waypoint counts as reached some metres before it: the car is on one of the two legs
+      // up to the one it heads for.
+      const auto point = [&](int back) { return t.car->path[size_t((t.heading + n - back) % n)]->position(); };
+      const float off = std::min(side(at, point(2), point(1)), side(at, point(1), point(0)));
+      const Vec3 in = point(1) - point(2), out = point(0) - point(1);
+      const bool straight = std::abs(in.x * out.z - in.z * out.x) < 1e-3f * glm::length(in) * glm::length(out);
+      if (straight && off > t.widest) t.widest = off, t.widestAt = at;
+    }
+  }
+  for (const Track& t : cars) {
+    SCOPED_TRACE(t.car->gameObject()->name());
+    EXPECT_GT(t.lowestUp, 0.98f) << "it tipped";
+    EXPECT_TRUE(t.lowest > -0.2f && t.highest < 0.3f) << "off the ground: its height ran from " << t.lowest << " to " << t.highest;
+    EXPECT_LT(t.widest, 1.2f) << "it strayed " << t.widest << " m from its lane at " << t.widestAt.x << ", " << t.widestAt.z;
+    // A minute at about 30 km/h is some 500 m: 35 waypoints at the loops' spacing of at most 10 m.
+    EXPECT_GE(t.reached, 35) << "it got stuck";
   }
 }
 

@@ -17,4 +17,5 @@ level(1,
           pts((1.2, KERB, 70.6), (-6, KERB, 71.5), (-30, KERB, 71.5), (-48, KERB, 71)), 5.5),
      path("Bystander White Run", "Characters/Bystander White",
           pts((-1.3, KERB, 70.5), (-3, 0, 64), (-9, 0, 56), (-24, 0, 50), (-40, 0, 48)), 5.5)],
-    [inst("prefabs/city/corner_shop", "Corner Shop", [7.2, 0, 76.1])], street_cars)
+    [inst("prefabs/city/corner_shop", "Corner Shop", [7.2, 0, 76.1])], street_cars,
+    traffic=main_street_traffic("Car_White"))

@@ -15,12 +15,15 @@ GIVE_UP = 24  # seconds the player has before the thug shoots and escapes
 ROOF_YAW = -90
 PLAYER_AT = [-5.2, PLAYER[1], 0]
 
+# The avenue's pieces: the streets of this mission's setting (its city is its own).
+AVENUE = Setting(streets=[("Avenue", -60, 22, 0), ("Avenue West", -160, 22, 0), ("Avenue East", 40, 22, 0)])
+
 def avenue_city():
     objs = [inst("prefabs/city/ground", "Ground", [-40, -0.1, 20], components=[
                 {"type": "MeshRenderer", "fields": {"materials": ["Avenue_Paving"]}}]),
             inst("prefabs/city/rooftop", "Player Rooftop", [0, 0, 0], ROOF_YAW)]
-    for name, x in (("Avenue", -60), ("Avenue West", -160), ("Avenue East", 40)):
-        objs.append(inst("prefabs/city/street", name, [x, 0, 22]))
+    for name, x, z, yaw in AVENUE.streets:
+        objs.append(inst("prefabs/city/street", name, [x, 0, z], yaw))
     # The sunny north side, doors to the avenue; the south side in the shade.
     for i, (kind, x, z) in enumerate([("building_small", -30, 44.5), ("building_medium", -56, 45.2),
                                       ("building_wide", -86, 45.2), ("building_tall", -110, 46),
@@ -96,10 +99,16 @@ scripts = {"name": "Level Scripts", "components": [
 look = {"name": "Afternoon Look", "components": [{"type": "SceneRenderSettings", "fields": {
     "fog": False, "ambientLight": [0.27, 0.25, 0.22, 1], "ambientIntensity": 1}}]}
 
+# A car that comes from behind the firing position as the level starts and drives down the
+# avenue past the metro, back behind the sunny side's blocks.
+traffic = Traffic("Avenue Loop", AVENUE, "Avenue", 120, [("Traffic Car", "Car_Black", 0.085)], westward=True)
+traffic.check_clear_of(people, paths)
+
 write(OUT + "/level_10.json", {"name": "Level_10", "children": [
     marker("player_position", PLAYER_AT, (0, ROOF_YAW + 180, 0)),
     {"name": "Characters", "children": people},
     {"name": "Paths Run", "children": paths},
     {"name": "City", "children": avenue_city()},
     {"name": "Cars", "children": cars},
+    {"name": TRAFFIC, "children": traffic.objects()},
     scripts, look]})

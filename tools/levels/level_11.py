@@ -30,4 +30,5 @@ level(11,
      path("Shopper Run", "Characters/Shopper", pts((8, KERB, 70.8), (6, 0, 62), (0, 0, 52), (-20, 0, 46)), 5)],
     [inst("prefabs/city/street_light", "Lookout Post", [19.5, KERB, 69.4], 180), lookout],
     # The parked cars of the street, but no other black one beside the limousine.
-    [limo] + street_cars[:2] + [car("Parked Car 4", [-38, 0, 65], -90, "Car_Red")], [{"name": "Level Timer", "components": [{"type": "LevelTimer", "fields": {"time": 60, "TimeFlag": True}}]}])
+    [limo] + street_cars[:2] + [car("Parked Car 4", [-38, 0, 65], -90, "Car_Red")], [{"name": "Level Timer", "components": [{"type": "LevelTimer", "fields": {"time": 60, "TimeFlag": True}}]}],
+    traffic=main_street_traffic("Car_White"))

@@ -18,4 +18,5 @@ level(14,
     [inst("prefabs/city/atm", "ATM", [-10, 0, 79.4], 180),
      {"name": "Laptop", "position": [-10, 1.12, 78.95], "rotation": [0, 180, 0], "scale": [0.34, 0.03, 0.24],
       "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube", "materials": ["Gun_Metal"]}}]}] + lights,
-    street_cars, extra_root=[night_look(fog=True)])
+    street_cars, extra_root=[night_look(fog=True)],
+    traffic=main_street_traffic("Car_Red"))

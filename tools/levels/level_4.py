@@ -41,4 +41,6 @@ level(4,
     [],
     [car("Parked Car 1", [21, 0, 61], -90, "Car_White"), car("Parked Car 2", [-30, 0, 61], -90, "Car_Blue"),
      car("Parked Car 3", [14, 0, 55], 90, "Car_Black"), car("Parked Car 4", [-40, 0, 55], 90)],
-    setting=CORNER)
+    setting=CORNER,
+    # Back behind the north row and the alley's end.
+    traffic=[Traffic("High Street Loop", CORNER, "High Street", 125, [("Traffic Car", "Car_Red", 0.09)])])

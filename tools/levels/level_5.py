@@ -27,4 +27,5 @@ level(5,
     [path("Passer-by Green Run", "Characters/Passer-by Green", pts((-8, KERB, 70), (-20, KERB, 71), (-45, KERB, 71)), 5.5),
      path("Passer-by White Run", "Characters/Passer-by White", pts((9, KERB, 69.5), (22, KERB, 70.5), (46, KERB, 71)), 5.5)],
     [], street_cars, [BLK, {"name": "Return Fire", "components": [
-        {"type": "Level5Work", "fields": {"Flag": True, "FailFlag": True}}]}])
+        {"type": "Level5Work", "fields": {"Flag": True, "FailFlag": True}}]}],
+    traffic=main_street_traffic("Car_Blue"))

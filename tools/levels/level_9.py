@@ -24,4 +24,5 @@ level(9,
      path("Civilian Man Run", "Characters/Civilian Man", pts((-8, KERB, 68.6), (-20, KERB, 70), (-46, KERB, 71)), 5.5)],
     [], street_cars, [{"name": "Return Fire", "components": [{"type": "Level9Work", "fields": {
         "Flag": True, "FailFlag": True,
-        "Level10Enemy1": "Characters/Fat Criminal", "Level10Enemy2": "Characters/Black Criminal"}}]}])
+        "Level10Enemy1": "Characters/Fat Criminal", "Level10Enemy2": "Characters/Black Criminal"}}]}],
+    traffic=main_street_traffic("Car_Black"))

@@ -132,20 +132,119 @@ def night_look(fog, density=0.014, colour="#10141cff", ambient=(0.07, 0.08, 0.12
 PLAYER = MAIN_STREET.player()[0]
 
 
-def level(n, characters, paths, props, cars, extra_root=(), setting=MAIN_STREET):
+# ---- Traffic: self-driving cars on closed loops of waypoints ----
+
+TRAFFIC = "Traffic"  # the template's child that holds the loops and their cars
+ROAD = 0.01  # the streets' asphalt
+WAYPOINT_GAP = 10  # at most this far apart on the straights
+CORNER_STEP = 22.5  # degrees of a corner between waypoints
+
+def rounded_loop(corners, radius):
+    """Waypoints (x, z) round the rectangle whose corners are given in driving order, each
+    corner an arc of `radius`."""
+    out = []
+    n = len(corners)
+    for i in range(n):
+        (ax, az), (bx, bz), (cx, cz) = corners[i], corners[(i + 1) % n], corners[(i + 2) % n]
+        length = math.hypot(bx - ax, bz - az)
+        dx, dz = (bx - ax) / length, (bz - az) / length  # along this side
+        ex, ez = (cx - bx) / math.hypot(cx - bx, cz - bz), (cz - bz) / math.hypot(cx - bx, cz - bz)  # the next
+        straight = length - 2 * radius
+        steps = max(1, math.ceil(straight / WAYPOINT_GAP))
+        for k in range(steps):
+            d = radius + straight * k / steps
+            out.append((ax + dx * d, az + dz * d))
+        # The corner at b: from b - r*d to b + r*e round the centre b - r*d + r*e.
+        ox, oz = bx - radius * dx + radius * ex, bz - radius * dz + radius * ez
+        for k in range(int(90 / CORNER_STEP)):
+            t = math.radians(CORNER_STEP * k)
+            out.append((ox - radius * ex * math.cos(t) + radius * dx * math.sin(t),
+                        oz - radius * ez * math.cos(t) + radius * dz * math.sin(t)))
+    return out
+
+def street_span(setting, street):
+    """(z, west end, east end) of the street along X made of `setting`'s pieces named `street`."""
+    pieces = [(x, z) for name, x, z, yaw in setting.streets if name.startswith(street) and yaw % 180 == 0]
+    assert pieces, "no street %r along X in the setting" % street
+    zs = {z for _, z in pieces}
+    assert len(zs) == 1, "the pieces of %r are not in one line" % street
+    return zs.pop(), min(x for x, _ in pieces) - 50, max(x for x, _ in pieces) + 50
+
+class Traffic:
+    """Cars that drive one loop: east along `street` of the setting (west if `westward`; offset
+    `lane` from its centre line, clear of the cars parked in its lanes), off its far end onto open
+    ground, back along z `back` (behind a row of blocks, out of the player's sight) and in again
+    at the end it started from. `cars` are (name, paint, where it starts: the share of the loop
+    from the street's near end). `overshoot` is how far past the street's ends the loop turns, on
+    open ground clear of the kerbs; `back` may lie on either side of the street.
+    The template holds the loop's waypoints and its cars under TRAFFIC."""
+
+    def __init__(self, name, setting, street, back, cars, lane=0, overshoot=15, radius=12, westward=False):
+        z, west, east = street_span(setting, street)
+        lz = z + lane
+        x0, x1 = west - overshoot, east + overshoot
+        if westward:
+            x0, x1 = x1, x0
+        corners = [(x0, lz), (x1, lz), (x1, back), (x0, back)]
+        self.name, self.cars = name, cars
+        self.points = rounded_loop(corners, radius)
+
+    def objects(self):
+        """The loop's waypoints and its cars."""
+        group = TRAFFIC + "/" + self.name
+        objs = [{"name": self.name, "children": [
+            {"name": "Waypoint %d" % i, "position": [tidy(x), ROAD, tidy(z)]} for i, (x, z) in enumerate(self.points)]}]
+        n = len(self.points)
+        for name, paint, share in self.cars:
+            i = int(round(share * n)) % n
+            (x, z), (nx, nz) = self.points[i], self.points[(i + 1) % n]
+            yaw = tidy(math.degrees(math.atan2(nx - x, nz - z)))
+            objs.append(inst("prefabs/city/traffic_car", name, [tidy(x), ROAD, tidy(z)], yaw,
+                             components=[{"type": "AiCarNew", "fields": {"pathGroup": group, "currentPathObj": (i + 1) % n}}],
+                             edits={"Body": {"components": [{"type": "MeshRenderer", "fields": {
+                                 "materials": [paint, "Glass", "Chrome", "Headlight"]}}]}}))
+        return objs
+
+    def check_clear_of(self, people, paths, clearance=4):
+        """Fails the build if the loop passes within `clearance` m of where someone stands or of
+        a path under way from the start."""
+        spots = [(p["name"], p["position"]) for p in people]
+        for pth in paths:
+            if pth.get("active"):
+                spots += [(pth["name"], q) for q in pth["components"][0]["fields"]["points"]]
+        n = len(self.points)
+        for who, (px, _, pz) in spots:
+            for i in range(n):
+                (ax, az), (bx, bz) = self.points[i], self.points[(i + 1) % n]
+                vx, vz = bx - ax, bz - az
+                t = max(0, min(1, ((px - ax) * vx + (pz - az) * vz) / (vx * vx + vz * vz)))
+                d = math.hypot(ax + vx * t - px, az + vz * t - pz)
+                assert d >= clearance, "%s: %s is %.1f m from the loop" % (self.name, who, d)
+
+
+def level(n, characters, paths, props, cars, extra_root=(), setting=MAIN_STREET, traffic=()):
     at, yaw = setting.player()
+    for loop in traffic:
+        loop.check_clear_of(characters, paths)
     root = {"name": "Level_%d" % n, "children": [
         marker("player_position", at, (0, yaw, 0)),
         {"name": "Characters", "children": characters},
         {"name": "Paths Run", "children": paths},
         {"name": "City", "children": city(setting)},
         {"name": "Cars", "children": cars},
-    ] + ([{"name": "Props", "children": props}] if props else []) + list(extra_root) +
-        ([setting.look] if setting.look else [])}
+    ] + ([{"name": "Props", "children": props}] if props else []) +
+        ([{"name": TRAFFIC, "children": [o for loop in traffic for o in loop.objects()]}] if traffic else []) +
+        list(extra_root) + ([setting.look] if setting.look else [])}
     write(OUT + "/level_%d.json" % n, root)
 
 def pts(*p):
     return [list(x) for x in p]
+
+# A car on the main street west of the firing position as the level starts: it passes in front
+# of it some 10 s in and comes round again about every 95 s, back behind the north row of blocks.
+# (A second car on the loop would cost the one-minute mission some 12 ms more of its 60.)
+def main_street_traffic(paint):
+    return [Traffic("Main Street Loop", MAIN_STREET, "Main Street", 150, [("Traffic Car", paint, 0.09)])]
 
 street_cars = [car("Parked Car 1", [-16, 0, 59], 90), car("Parked Car 2", [13, 0, 65], -90, "Car_Blue"),
                car("Parked Car 3", [30, 0, 59], 90, "Car_White"), car("Parked Car 4", [-38, 0, 65], -90, "Car_Black")]
