@@ -46,11 +46,14 @@ Quat AxisToY(int axis) {
 }
 
 // Smallest t >= 0 where the local ray o + t d meets a sphere of radius r at c.
+// From the ray's closest approach to the centre rather than b^2 - c: from 100 m off, b^2 and c
+// are 10^4 and their difference near the sphere's edge loses centimetres in float.
 bool RaySphere(Vec3 o, Vec3 d, Vec3 c, float r, float& t) {
   Vec3 m = o - c;
-  float b = glm::dot(m, d), cc = glm::dot(m, m) - r * r;
-  if (cc > 0 && b > 0) return false;
-  float disc = b * b - cc;
+  float b = glm::dot(m, d);
+  if (glm::dot(m, m) > r * r && b > 0) return false;
+  Vec3 perp = m - d * b;
+  float disc = r * r - glm::dot(perp, perp);
   if (disc < 0) return false;
   t = std::max(0.0f, -b - std::sqrt(disc));
   return true;
@@ -142,10 +145,12 @@ bool ColliderGeometry::Raycast(Vec3 origin, Vec3 dir, float maxDistance, float& 
       // The cylinder's side, then both caps; the nearest wins.
       float a = d.x * d.x + d.z * d.z;
       if (a > 1e-12f) {
-        float b = o.x * d.x + o.z * d.z, c = o.x * o.x + o.z * o.z - radius * radius;
-        float disc = b * b - a * c;
+        // In the plane across the axis, from the closest approach as for a sphere.
+        float b = (o.x * d.x + o.z * d.z) / a;
+        float px = o.x - d.x * b, pz = o.z - d.z * b;
+        float disc = radius * radius - (px * px + pz * pz);
         if (disc >= 0) {
-          float ts = (-b - std::sqrt(disc)) / a;
+          float ts = -b - std::sqrt(disc / a);
           float y = o.y + d.y * ts;
           if (ts >= 0 && y >= -halfHeight && y <= halfHeight) {
             t = ts;

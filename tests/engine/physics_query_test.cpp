@@ -114,6 +114,29 @@ TEST_F(PhysicsQueryTest, ShapesAreHitWhereTheyArePlaced) {
   }
 }
 
+// A sniper's ray from 100 m that only grazes a head or a body still lands on its surface: the
+// hit point is within a millimetre of the shape, however close to the edge it passes.
+TEST_F(PhysicsQueryTest, AGrazingRayFromAfarLandsOnTheSurface) {
+  const Vec3 eye(0.3f, 26, 5);
+  for (float across : {0.0f, 0.9f, 0.97f, 0.995f}) {
+    SCOPED_TRACE(across);
+    for (bool sphere : {true, false}) {
+      ResetAll();
+      Collider* col = sphere ? static_cast<Collider*>(Make<SphereCollider>("Head", Vec3(7.8f, 1.63f, 107)))
+                             : static_cast<Collider*>(Make<CapsuleCollider>("Body", Vec3(7.8f, 0.74f, 107)));
+      if (sphere) static_cast<SphereCollider*>(col)->radius = 0.14f;
+      const ColliderGeometry g = col->geometry();
+      const Vec3 to = glm::normalize(g.position - eye);
+      const Vec3 side = glm::normalize(glm::cross(to, Vec3(0, 1, 0)));
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(Ray(eye, glm::normalize(g.position + side * (across * g.radius) - eye)), hit, 1800));
+      EXPECT_EQ(hit.collider, col);
+      EXPECT_LT(glm::length(g.ClosestPoint(hit.point) - hit.point), 1e-3f) << (sphere ? "sphere" : "capsule") << ": off its surface";
+      EXPECT_FALSE(g.Contains(hit.point - glm::normalize(hit.point - eye) * 2e-3f)) << (sphere ? "sphere" : "capsule") << ": past its surface";
+    }
+  }
+}
+
 TEST_F(PhysicsQueryTest, TriggersAndSwitchedOffCollidersAreSkipped) {
   auto* trigger = Make<BoxCollider>("Trigger", Vec3(0, 0, 2));
   trigger->isTrigger = true;

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
 #include "game/core/enemy_counter.h"
 #include "game/weapon/gun.h"
 #include "kit/touch/touch_input.h"
@@ -69,6 +70,41 @@ TEST_F(HeadshotBanner, AgreesWithTheHeadShotCountFromShouldersToCrown) {
     const Outcome o = ShootAbove(up);
     ASSERT_TRUE(o.killed);
     EXPECT_EQ(o.banner, o.headshots == 1) << "banner " << o.banner << ", head shots paid " << o.headshots;
+  }
+}
+
+// Mission 7's killer creeps along the quay: a shot that only grazes his head still ends in the
+// bullet camera's hit (the marker it flies to lies on the head, not a centimetre off it).
+TEST_F(HeadshotBanner, AGrazingHitOnAWalkingTargetsHeadLands) {
+  struct Case {
+    int frames;           // into the mission
+    float across, above;  // of the head's radius, from its centre as the camera sees it
+  };
+  for (const Case& c : {Case{546, 0, -0.9f}, Case{557, 0.9f, 0}, Case{623, -0.9f, 0}}) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames in, " + std::to_string(c.across) + " across, " +
+                 std::to_string(c.above) + " above");
+    ResetAll();
+    SetUp();
+    PlayerPrefs::SetInt("GunMuzzle1", 1);  // past the range cube
+    sniper::OpenLevelDirectly(6);
+    sniper::PassTargetIntro();
+    Frames(c.frames);
+    Collider* head = Zone("Green Shirt Killer/Head");
+    ASSERT_NE(head, nullptr);
+    const ColliderGeometry g = head->geometry();
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vec3 to = glm::normalize(g.position - cam->transform()->position());
+    const Vec3 side = glm::normalize(glm::cross(to, Vec3(0, 1, 0)));
+    const Vec3 up = glm::cross(side, to);
+    ASSERT_EQ(sniper::AimAt(g.position + (side * c.across + up * c.above) * g.radius, [] { Frames(1); }), "");
+    kit::TouchDriver::Press("Fire1");
+    Frames(2);
+    kit::TouchDriver::Release("Fire1");
+    ASSERT_EQ(game::Gun::Var1, game::Gun::TargetKilled) << "the shot missed him";
+    auto* tally = GameObject::Find("GameManager")->GetComponent<game::EnemyCounter>();
+    for (int i = 0; i < 60 * 15 && tally->TotalEnemies != 0; ++i) Frames(1);
+    EXPECT_EQ(tally->TotalEnemies, 0) << "the bullet camera never reached him";
   }
 }
 
