@@ -10,6 +10,7 @@
 #include "engine/render/gl/frame.h"
 #include "engine/render/gl/ui_atlas.h"
 #include "engine/render/gl/ui_batch.h"
+#include "engine/render/gl/ui_cover.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
@@ -29,6 +30,8 @@ UIBatch& Batch() {
   return b;
 }
 UIPassStats stats;
+bool gathered = false;  // since the last draw
+std::vector<Rect> cover;
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -123,13 +126,68 @@ void RadialFill(UIBatch& b, const Image& img, const Rect& r, const AtlasRegion& 
 
 // ---- images ----
 
+// A rectangle of sprite texels (y down from its top row) in the screen rectangle the sprite fills.
+Rect ScreenOf(const Rect& texels, const Rect& full, const Sprite& sprite) {
+  const float w = float(sprite.width), h = float(sprite.height);
+  return {full.x + texels.x / w * full.width, full.y + (1 - (texels.y + texels.height) / h) * full.height,
+          texels.width / w * full.width, texels.height / h * full.height};
+}
+
+Rect Intersection(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Whether the sprite fills `full` with at least a target pixel per texel: a minified mipmapped
+// sprite blends wider than a texel's neighbours.
+bool AtScale(const UIBatch& b, const Rect& full, const Sprite& sprite) {
+  return full.width * b.scale().x >= float(sprite.width) && full.height * b.scale().y >= float(sprite.height);
+}
+
+// Notes the target pixels an image quad showing `shown` of `full` paints fully opaque: the
+// sprite's opaque parts (or all of it, untextured) in a colour without transparency.
+void NoteCover(const UIBatch& b, const Rect& shown, const Rect& full, const std::shared_ptr<const Sprite>& sprite,
+               const Color& c) {
+  if (c.a < 254.5f / 255.0f) return;  // a vertex alpha below 255
+  // Pixel centres exactly on an edge may fall to either side of it.
+  constexpr float kInset = 1.0f / 64;
+  auto note = [&](const Rect& screen) {
+    Rect t = b.InTarget(screen);
+    if (t.width <= 2 * kInset || t.height <= 2 * kInset) return;
+    cover.push_back({t.x + kInset, t.y + kInset, t.width - 2 * kInset, t.height - 2 * kInset});
+  };
+  if (!sprite) {
+    note(shown);
+    return;
+  }
+  if (!AtScale(b, full, *sprite)) return;
+  for (const Rect& p : OpaqueParts(sprite))
+    if (Rect s = Intersection(ScreenOf(p, full, *sprite), shown); s.width > 0 && s.height > 0) note(s);
+}
+
+// `shown` of an image quad that fills `full` with the region `t` of its sprite (null:
+// untextured): only the parts where the sprite is not clear, and its cover noted.
+void ImageQuad(UIBatch& b, const Rect& shown, const Rect& full, const AtlasRegion& t,
+               const std::shared_ptr<const Sprite>& sprite, const Color& c) {
+  const std::vector<Rect>* parts = sprite && AtScale(b, full, *sprite) ? ShownParts(sprite) : nullptr;
+  if (!parts) {
+    RectQuad(b, shown, full, t, c);
+  } else {
+    for (const Rect& p : *parts)
+      if (Rect s = Intersection(ScreenOf(p, full, *sprite), shown); s.width > 0 && s.height > 0) RectQuad(b, s, full, t, c);
+  }
+  NoteCover(b, shown, full, sprite, c);
+}
+
 void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
   AtlasRegion tex = SpriteRegion(img.sprite);
   bool textured = tex.texture != 0;
   if (!textured) tex = WhiteRegion(b.texture());
   b.SetTexture(tex.texture);
+  const std::shared_ptr<const Sprite> sprite = textured ? Sprite::Find(img.sprite) : nullptr;
   if (img.preserveAspect && textured && (img.type == ImageType::Simple || img.type == ImageType::Filled)) {
-    if (auto s = Sprite::Find(img.sprite); s && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
+    if (const auto& s = sprite; s && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
       // The largest rectangle of the sprite's shape that fits, about the rectangle's pivot.
       float aspect = float(s->width) / float(s->height);
       const RectTransform* rt = img.rectTransform();
@@ -141,7 +199,7 @@ void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
     }
   }
   if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
-    RectQuad(b, r, r, tex, c);
+    ImageQuad(b, r, r, tex, sprite, c);
     return;
   }
   if (img.fillAmount() <= 0) return;
@@ -149,12 +207,14 @@ void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
   switch (img.fillMethod) {
     case FillMethod::Horizontal: {
       float w = r.width * f;
-      RectQuad(b, {img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height}, r, tex, c);
+      const Rect shown{img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height};
+      ImageQuad(b, shown, r, tex, sprite, c);
       break;
     }
     case FillMethod::Vertical: {
       float h = r.height * f;
-      RectQuad(b, {r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h}, r, tex, c);
+      const Rect shown{r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h};
+      ImageQuad(b, shown, r, tex, sprite, c);
       break;
     }
     default:
@@ -237,15 +297,19 @@ void DrawGraphic(UIBatch& b, Graphic* g, const Rect& r, Vec2 offset, const Color
 void Pass() { DrawUI(); }
 
 [[maybe_unused]] const bool kPass = [] {
+  AddPass(kUIGatherPass, GatherUI);
   AddPass(kUIPass, Pass);
   return true;
 }();
 
 }  // namespace
 
-void DrawUI() {
+void GatherUI() {
   stats = {};
+  cover.clear();
+  gathered = false;
   if (!Context::Ready()) return;
+  gathered = true;
   UIBatch& b = Batch();
   // The UI's rectangles are in the screen's pixels; a target of another size shows it scaled.
   b.Begin(Screen::width(), Screen::height(), FrameTarget::width(), FrameTarget::height());
@@ -272,10 +336,20 @@ void DrawUI() {
     ++stats.items;
   }
   stats.vertices = b.vertexCount();
+}
+
+void DrawUI() {
+  if (!gathered) GatherUI();
+  if (!gathered) return;
+  gathered = false;
+  cover.clear();
+  UIBatch& b = Batch();
   b.Flush();
   stats.drawCalls = b.drawCalls();
 }
 
 UIPassStats LastUIPassStats() { return stats; }
+
+const std::vector<Rect>& UICover() { return cover; }
 
 }  // namespace engine::gl
