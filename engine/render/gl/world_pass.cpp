@@ -18,6 +18,7 @@
 #include "engine/render/gl/frame.h"
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/textures.h"
+#include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_shaders.h"
 #include "engine/render/light.h"
@@ -41,20 +42,57 @@ struct ParticleUniforms {
   GLint view, proj, color, tex, hasTex, additive, fogMode, fogColor, fogParams;
 };
 
+// A point or spot light as the mesh shader takes it.
+struct PointLight {
+  Vec4 pos;    // position, range
+  Vec4 color;  // colour x intensity, cosine of the cone's half angle (-2: no cone)
+  Vec3 dir;
+  float sinHalf = 0;
+  bool cone = false;  // culled by its cone as well as its range
+
+  // Whether any point of a world box may take light from it.
+  bool Reaches(const Bounds& b) const {
+    const Vec3 p(pos), lo = b.center - b.extents, hi = b.center + b.extents;
+    const float range = pos.w * 1.001f + 1e-3f;
+    const Vec3 nearest = glm::clamp(p, lo, hi);
+    if (glm::dot(nearest - p, nearest - p) > range * range) return false;
+    if (!cone) return true;
+    // The box's bounding sphere against the cone.
+    const float radius = glm::length(b.extents) + 1e-3f;
+    const Vec3 v = b.center - p;
+    const float along = glm::dot(v, dir);
+    const float across = std::sqrt(std::max(glm::dot(v, v) - along * along, 0.0f));
+    return along >= -radius && color.w * across - along * sinHalf <= radius;
+  }
+};
+
 // Mesh program variants: textured or not, dissolving or not.
 constexpr int kTextured = 1, kDissolve = 2, kVariants = 4;
 
 struct State {
   bool failed = false;  // the shaders did not build: the pass draws nothing
-  Program mesh[kVariants], sky, particles;
+  Program mesh[kVariants], sky, particles, cover, depth;
+  GLint coverTarget = -1, depthModel = -1, depthViewProj = -1;
   MeshUniforms mu[kVariants]{};
   SkyUniforms su{};
   ParticleUniforms pu{};
   GLuint emptyVao = 0;
   GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
   size_t instanceCapacity = 0;  // in bytes
+  // The target pixels the UI hides, as triangles: written to the depth buffer at the near plane.
+  GLuint coverVao = 0, coverVbo = 0;
+  size_t coverCapacity = 0;  // in bytes
+  GLsizei coverVertices = 0;
+  std::vector<float> coverData;
   std::vector<float> instances, sortedInstances;
   std::vector<std::pair<float, uint32_t>> order;
+  // The camera's point and spot lights, and the ones each mesh program was last given.
+  std::vector<PointLight> points;
+  struct Bound {
+    bool known = false;
+    std::vector<uint16_t> lights;  // indices into points
+  } boundPoints[kVariants];
+  std::vector<uint16_t> reaching;
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
   int frames = 0;
@@ -78,7 +116,9 @@ bool EnsurePrograms() {
   if (s.failed) return false;
   if (s.sky.built()) return true;
   bool ok = Build(s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") &&
-            Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle");
+            Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle") &&
+            Build(s.cover, shaders::kCoverVertex, shaders::kCoverFragment, "UI cover") &&
+            Build(s.depth, shaders::kMeshVertex, shaders::kDepthFragment, "depth");
   for (int v = 0; v < kVariants && ok; ++v) {
     std::string fragment = std::string("#version 330 core\n") + (v & kTextured ? "#define TEXTURED 1\n" : "") +
                            (v & kDissolve ? "#define DISSOLVE 1\n" : "") + shaders::kMeshFragment;
@@ -106,6 +146,16 @@ bool EnsurePrograms() {
           p.Uniform("uTex"),      p.Uniform("uHasTex"),  p.Uniform("uAdditive"),
           p.Uniform("uFogMode"),  p.Uniform("uFogColor"), p.Uniform("uFogParams")};
 
+  s.coverTarget = s.cover.Uniform("uTarget");
+  s.depthModel = s.depth.Uniform("uModel");
+  s.depthViewProj = s.depth.Uniform("uViewProj");
+  glGenVertexArrays(1, &s.coverVao);
+  glBindVertexArray(s.coverVao);
+  glGenBuffers(1, &s.coverVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.coverVbo);
+  s.coverCapacity = 0;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glGenVertexArrays(1, &s.emptyVao);
   // Particles: a corner quad shared by every billboard, and per-particle position, size, colour.
   glGenVertexArrays(1, &s.particleVao);
@@ -135,6 +185,12 @@ void DropAll() {
   for (Program& m : s.mesh) m.Release();
   s.sky.Release();
   s.particles.Release();
+  s.cover.Release();
+  s.depth.Release();
+  if (s.coverVao) glDeleteVertexArrays(1, &s.coverVao);
+  if (s.coverVbo) glDeleteBuffers(1, &s.coverVbo);
+  s.coverVao = s.coverVbo = 0;
+  s.coverCapacity = 0;
   if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
   if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);
   if (s.cornerVbo) glDeleteBuffers(1, &s.cornerVbo);
@@ -226,21 +282,23 @@ void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, 
       points.push_back(l);
     }
   }
-  // The point and spot lights nearest the camera.
-  if (int(points.size()) > shaders::kMaxPoint) {
-    std::partial_sort(points.begin(), points.begin() + shaders::kMaxPoint, points.end(), [&](auto* a, auto* b) {
+  // More than a mesh takes: those nearest the camera first.
+  if (int(points.size()) > shaders::kMaxPoint)
+    std::stable_sort(points.begin(), points.end(), [&](auto* a, auto* b) {
       return glm::length(a->transform()->position() - eye) < glm::length(b->transform()->position() - eye);
     });
-    points.resize(shaders::kMaxPoint);
-  }
-  std::vector<Vec4> pointPos, pointColor;
-  std::vector<Vec3> pointDir;
+  s.points.clear();
   for (const Light* l : points) {
-    pointPos.emplace_back(l->transform()->position(), l->range);
-    float edge = l->type == LightType::Spot ? std::cos(glm::radians(l->spotAngle * 0.5f)) : -2.0f;
-    pointColor.emplace_back(Rgb(l->color) * l->intensity, edge);
-    pointDir.push_back(glm::normalize(l->transform()->forward()));
+    PointLight& p = s.points.emplace_back();
+    p.pos = Vec4(l->transform()->position(), l->range);
+    const float half = glm::radians(l->spotAngle * 0.5f);
+    p.cone = l->type == LightType::Spot;
+    p.color = Vec4(Rgb(l->color) * l->intensity, p.cone ? std::cos(half) : -2.0f);
+    p.dir = glm::normalize(l->transform()->forward());
+    p.sinHalf = std::sin(half);
+    p.cone = p.cone && half < glm::radians(90.0f);  // a wider cone is culled by its range alone
   }
+  for (auto& b : s.boundPoints) b.known = false;
   const Vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
   const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
   const Vec3 fogColor = Rgb(RenderSettings::fogColor);
@@ -258,16 +316,13 @@ void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, 
       glUniform3fv(u.dirDir, GLsizei(dirDir.size()), glm::value_ptr(dirDir[0]));
       glUniform3fv(u.dirColor, GLsizei(dirColor.size()), glm::value_ptr(dirColor[0]));
     }
-    glUniform1i(u.pointCount, int(pointPos.size()));
-    if (!pointPos.empty()) {
-      glUniform4fv(u.pointPos, GLsizei(pointPos.size()), glm::value_ptr(pointPos[0]));
-      glUniform4fv(u.pointColor, GLsizei(pointColor.size()), glm::value_ptr(pointColor[0]));
-      glUniform3fv(u.pointDir, GLsizei(pointDir.size()), glm::value_ptr(pointDir[0]));
-    }
     glUniform1i(u.fogMode, fogMode);
     glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
     glUniform3fv(u.fogParams, 1, glm::value_ptr(fogParams));
   }
+
+  gl.Use(s.depth, 5);
+  glUniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
 
   gl.Use(s.particles, 3);
   glUniform1i(s.pu.tex, 0);
@@ -317,9 +372,48 @@ GLuint TextureOr(std::string_view name, GLuint fallback) {
   return t ? t : fallback;
 }
 
-// One mesh part or sprite through the lit mesh program. `pixelsPerUnit`: how many pixels across
-// one world unit is at distance 1 in this camera's view.
-void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
+// The buffers of a mesh part at the detail its size on screen asks for, and its indices; null
+// when the mesh has no such part. `pixelsPerUnit`: how many pixels across one world unit is at
+// distance 1 in this camera's view.
+const GpuMesh* MeshPartBuffers(const DrawItem& item, float pixelsPerUnit, GpuMesh::Range* range) {
+  const Mat4& model = item.model;
+  const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
+  // Fewer triangles for a mesh that covers few pixels.
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float radius = glm::length(item.mesh->bounds.extents) * scale;
+  const int lod = item.distance > radius ? LodFor(*item.mesh, 2 * radius / item.distance * pixelsPerUnit) : 0;
+  const GpuMesh* gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr, lod);
+  if (size_t(item.submesh) >= gpu->submeshes.size()) return nullptr;
+  *range = gpu->submeshes[size_t(item.submesh)];
+  return gpu;
+}
+
+// Faces wound the other way once the model mirrors.
+GLenum FrontFace(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW; }
+
+// Whether an item's depth is laid down before the colours: opaque mesh parts that keep every
+// fragment (a dissolving one discards).
+bool DepthFirst(const DrawItem& item) {
+  return item.kind == DrawItem::MeshPart && !item.transparent && item.material->GetFloat("_DissolveAmount") <= 0;
+}
+
+// An opaque mesh part's depth only, through the same vertex shader as its colour, so the
+// colour pass finds exactly its depth and shades each pixel once.
+void DrawDepth(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
+  State& s = S();
+  GpuMesh::Range range;
+  const GpuMesh* gpu = MeshPartBuffers(item, pixelsPerUnit, &range);
+  if (!gpu || range.count == 0) return;
+  gl.Use(s.depth, 5);
+  gl.Vao(gpu->vao);
+  gl.Cull(true, FrontFace(item.model));
+  glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+  ++s.stats.depthDrawCalls;
+}
+
+// One mesh part or sprite through the lit mesh program; `depthDone` when DrawDepth laid its depth.
+void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool depthDone) {
   State& s = S();
   const Material& mat = *item.material;
   Mat4 model = item.model;
@@ -341,17 +435,10 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
     uvRect = Vec4(sr->flipX ? -1 : 1, sr->flipY ? 1 : -1, sr->flipX ? 1 : 0, sr->flipY ? 0 : 1);
     lit = false;
   } else {
-    const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
-    // Fewer triangles for a mesh that covers few pixels.
-    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    const float radius = glm::length(item.mesh->bounds.extents) * scale;
-    const int lod = item.distance > radius ? LodFor(*item.mesh, 2 * radius / item.distance * pixelsPerUnit) : 0;
-    gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr, lod);
-    if (size_t(item.submesh) >= gpu->submeshes.size()) return;
-    range = gpu->submeshes[size_t(item.submesh)];
+    gpu = MeshPartBuffers(item, pixelsPerUnit, &range);
     texture = SpriteTexture(mat.texture);
   }
-  if (range.count == 0) return;
+  if (!gpu || range.count == 0) return;
 
   const bool blended = item.transparent;
   if (!blended) color.a = 1;
@@ -359,14 +446,36 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
   const int variant = (texture ? kTextured : 0) | (dissolve > 0 ? kDissolve : 0);
   const MeshUniforms& u = s.mu[variant];
   gl.Use(s.mesh[variant], 10 + GLuint(variant));
+  // The lights that reach the item, up to what the shader takes, nearest the camera first.
+  auto& reaching = s.reaching;
+  reaching.clear();
+  for (size_t i = 0; lit && i < s.points.size() && int(reaching.size()) < shaders::kMaxPoint; ++i)
+    if (s.points[i].Reaches(item.bounds)) reaching.push_back(uint16_t(i));
+  if (auto& bound = s.boundPoints[variant]; !bound.known || bound.lights != reaching) {
+    Vec4 pos[shaders::kMaxPoint], col[shaders::kMaxPoint];
+    Vec3 dir[shaders::kMaxPoint];
+    for (size_t k = 0; k < reaching.size(); ++k) {
+      const PointLight& p = s.points[reaching[k]];
+      pos[k] = p.pos, col[k] = p.color, dir[k] = p.dir;
+    }
+    glUniform1i(u.pointCount, int(reaching.size()));
+    if (!reaching.empty()) {
+      const auto n = GLsizei(reaching.size());
+      glUniform4fv(u.pointPos, n, glm::value_ptr(pos[0]));
+      glUniform4fv(u.pointColor, n, glm::value_ptr(col[0]));
+      glUniform3fv(u.pointDir, n, glm::value_ptr(dir[0]));
+    }
+    bound.known = true;
+    bound.lights = reaching;
+  }
   gl.Vao(gpu->vao);
   if (texture) gl.Texture(texture);
   gl.Blend(blended ? 1 : 0);
   // Blended meshes that are wholly opaque (a dissolving body) still hide what is behind them.
-  gl.DepthWrite(!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f));
+  gl.DepthWrite(!depthDone && (!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f)));
   glm::mat3 linear(model);
   float det = glm::determinant(linear);
-  gl.Cull(item.kind == DrawItem::MeshPart, det < 0 ? GL_CCW : GL_CW);
+  gl.Cull(item.kind == DrawItem::MeshPart, FrontFace(model));
   glm::mat3 normalMat = std::abs(det) > 1e-12f ? glm::inverseTranspose(linear) : linear;
 
   glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -455,7 +564,55 @@ bool Projectable(const Camera& cam) {
   return false;
 }
 
-void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
+// The UI's cover as the nearest depth, so nothing of this camera shades beneath it. With the
+// colours masked.
+void DrawCover(GlCache& gl, const PixelRect& px, int width, int height) {
+  State& s = S();
+  if (s.coverVertices == 0) return;
+  gl.Use(s.cover, 4);
+  gl.Vao(s.coverVao);
+  gl.Blend(0);
+  gl.DepthWrite(true);
+  gl.Cull(false);
+  glUniform2f(s.coverTarget, float(width), float(height));
+  glViewport(0, 0, width, height);  // the cover is in target pixels; the scissor keeps it to the camera
+  glDepthFunc(GL_ALWAYS);
+  glDrawArrays(GL_TRIANGLES, 0, s.coverVertices);
+  glDepthFunc(GL_LEQUAL);
+  glViewport(px.x, px.y, px.w, px.h);
+}
+
+// Uploads this frame's cover.
+void UploadCover(const std::vector<Rect>& cover) {
+  State& s = S();
+  auto& d = s.coverData;
+  d.clear();
+  for (const Rect& r : cover) {
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    d.insert(d.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+  }
+  s.coverVertices = GLsizei(d.size() / 2);
+  s.stats.coverRects = int(cover.size());
+  if (d.empty()) return;
+  const size_t bytes = d.size() * sizeof(float);
+  glBindBuffer(GL_ARRAY_BUFFER, s.coverVbo);
+  if (bytes > s.coverCapacity) {
+    s.coverCapacity = std::max(bytes, s.coverCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.coverCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.data());
+}
+
+// Whether one rectangle of the cover holds every pixel centre of `px`.
+bool Covered(const std::vector<Rect>& cover, const PixelRect& px) {
+  for (const Rect& r : cover)
+    if (r.x <= float(px.x) + 0.5f && r.y <= float(px.y) + 0.5f && r.x + r.width >= float(px.x + px.w) - 0.5f &&
+        r.y + r.height >= float(px.y + px.h) - 0.5f)
+      return true;
+  return false;
+}
+
+void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, int height) {
   glViewport(px.x, px.y, px.w, px.h);
   glScissor(px.x, px.y, px.w, px.h);
   const float aspect = float(px.w) / float(px.h);
@@ -493,6 +650,11 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
     case CameraClearFlags::Nothing: break;
   }
   if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position());
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  if (!list.items.empty() || skyPending) DrawCover(gl, px, width, height);
+  for (const DrawItem& item : list.items)
+    if (item.material && DepthFirst(item)) DrawDepth(gl, item, pixelsPerUnit);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   for (const DrawItem& item : list.items) {
     if (!item.material) continue;
     if (skyPending && item.transparent) {
@@ -500,7 +662,7 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
       skyPending = false;
     }
     if (item.kind == DrawItem::Particles) DrawParticles(gl, item, view, proj);
-    else DrawMeshItem(gl, item, pixelsPerUnit);
+    else DrawMeshItem(gl, item, pixelsPerUnit, DepthFirst(item));
   }
   if (skyPending) DrawSky(gl, cam, list, aspect);
 }
@@ -522,6 +684,8 @@ void DrawWorld() {
   rects.reserve(cameras.size());
   for (Camera* c : cameras) rects.push_back(PixelsOf(c->rect, width, height));
 
+  const std::vector<Rect>& cover = UICover();
+  UploadCover(cover);
   GlCache gl;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -535,11 +699,12 @@ void DrawWorld() {
       const auto flags = cameras[j]->clearFlags;
       hidden = (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) && rects[j].Covers(rects[i]);
     }
-    if (hidden) {
+    // So would the UI.
+    if (hidden || Covered(cover, rects[i])) {
       ++s.stats.camerasSkipped;
       continue;
     }
-    DrawCamera(gl, *cameras[i], rects[i]);
+    DrawCamera(gl, *cameras[i], rects[i], width, height);
     ++s.stats.cameras;
   }
   // Leave the defaults the next pass expects.

@@ -1,7 +1,8 @@
 #pragma once
 // The cameras' world pass (registered with the frame's passes): every enabled camera in
 // increasing depth into its viewport rect, cleared as its flags say, then its draw list: lit
-// meshes, sprites and particle billboards, with fog. Counters of the last frame for tests and
+// meshes, sprites and particle billboards, with fog. The opaque meshes' depth goes first so
+// each pixel's colour shades once, and nothing is drawn where the UI covers the target. Counters of the last frame for tests and
 // benchmarks.
 #include <cstddef>
 
@@ -11,6 +12,8 @@ struct WorldPassStats {
   int cameras = 0;          // drawn this frame
   int camerasSkipped = 0;   // hidden entirely behind a later camera that clears its rect
   int drawCalls = 0;        // meshes, sprites, particle systems and skies
+  int depthDrawCalls = 0;   // opaque meshes' depth, laid down before their colours
+  int coverRects = 0;       // rectangles of the target the UI covers, where no camera draws
   int particles = 0;
   int programSwitches = 0;
 };

@@ -35,6 +35,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLocal;
+// The depth pass and the colour pass reach the same depth through this shader.
+invariant gl_Position;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
@@ -168,6 +170,21 @@ void main() {
   sky = mix(sky, uFogColor, uHaze * (1.0 - smoothstep(0.0, 0.3, abs(dir.y))));
   fragColor = vec4(sky, 1.0);
 }
+)";
+
+const char* const kCoverVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;  // target pixels
+uniform vec2 uTarget;
+void main() { gl_Position = vec4(aPos / uTarget * 2.0 - 1.0, -1.0, 1.0); }
+)";
+
+const char* const kCoverFragment = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core
