@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -32,8 +34,8 @@ namespace engine::gl {
 namespace {
 
 struct MeshUniforms {
-  GLint model, normalMat, viewProj, uvRect, color, tex, emission, gloss, lit, dissolve, edgeWidth, edgeColor, eye,
-      ambient, dirCount, dirDir, dirColor, pointCount, pointPos, pointColor, pointDir, fogMode, fogColor, fogParams;
+  GLint model, normalMat, viewProj, uvRect, color, tex, emission, gloss, dissolve, edgeWidth, edgeColor, eye, ambient,
+      dirDir, dirColor, pointPos, pointColor, pointDir, fogColor, fogParams;
 };
 struct SkyUniforms {
   GLint camRot, tanHalf, top, horizon, scale, sunDir, sunColor, fogColor, haze;
@@ -66,14 +68,46 @@ struct PointLight {
   }
 };
 
-// Mesh program variants: textured or not, dissolving or not.
-constexpr int kTextured = 1, kDissolve = 2, kVariants = 4;
+// What a mesh program's fragment shader is compiled for. Counts and modes the shader would
+// otherwise branch on per fragment, which a software rasteriser pays for on every one.
+struct MeshVariant {
+  bool textured = false, dissolve = false, lit = true;
+  int fog = 0;     // 0 off, else the FogMode
+  int dirs = 0;    // directional lights
+  int points = 0;  // point and spot lights
+
+  int Code() const { return int(textured) | int(dissolve) << 1 | int(lit) << 2 | fog << 3 | dirs << 5 | points << 8; }
+  std::string Source() const {
+    return fmt::format("#version 330 core\n{}{}#define LIT {}\n#define FOG_MODE {}\n#define DIR_COUNT {}\n"
+                       "#define POINT_COUNT {}\n",
+                       textured ? "#define TEXTURED 1\n" : "", dissolve ? "#define DISSOLVE 1\n" : "", int(lit), fog,
+                       dirs, points) +
+           shaders::kMeshFragment;
+  }
+};
+
+struct MeshProgram {
+  Program program;
+  MeshUniforms u{};
+  int camera = 0;                // the camera (State::camera) whose view, lights and fog it holds
+  std::vector<uint16_t> lights;  // the point lights it holds, indices into State::points
+};
+
+// What every mesh of one camera shares: its view, the directional lights, ambient and fog.
+struct CameraUniforms {
+  Mat4 viewProj{1.0f};
+  Vec3 eye{0}, ambient{0}, fogColor{0}, fogParams{0};
+  int fog = 0;
+  std::vector<Vec3> dirDir, dirColor;
+};
 
 struct State {
   bool failed = false;  // the shaders did not build: the pass draws nothing
-  Program mesh[kVariants], sky, particles, cover, depth;
+  Program sky, particles, cover, depth;
   GLint coverTarget = -1, depthModel = -1, depthViewProj = -1;
-  MeshUniforms mu[kVariants]{};
+  std::unordered_map<int, std::unique_ptr<MeshProgram>> meshes;  // by MeshVariant::Code, built on first use
+  int camera = 0;  // counts the cameras drawn
+  CameraUniforms cam;
   SkyUniforms su{};
   ParticleUniforms pu{};
   GLuint emptyVao = 0;
@@ -86,12 +120,8 @@ struct State {
   std::vector<float> coverData;
   std::vector<float> instances, sortedInstances;
   std::vector<std::pair<float, uint32_t>> order;
-  // The camera's point and spot lights, and the ones each mesh program was last given.
+  // The camera's point and spot lights, and those that reach the mesh being drawn.
   std::vector<PointLight> points;
-  struct Bound {
-    bool known = false;
-    std::vector<uint16_t> lights;  // indices into points
-  } boundPoints[kVariants];
   std::vector<uint16_t> reaching;
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
@@ -119,23 +149,13 @@ bool EnsurePrograms() {
             Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle") &&
             Build(s.cover, shaders::kCoverVertex, shaders::kCoverFragment, "UI cover") &&
             Build(s.depth, shaders::kMeshVertex, shaders::kDepthFragment, "depth");
-  for (int v = 0; v < kVariants && ok; ++v) {
-    std::string fragment = std::string("#version 330 core\n") + (v & kTextured ? "#define TEXTURED 1\n" : "") +
-                           (v & kDissolve ? "#define DISSOLVE 1\n" : "") + shaders::kMeshFragment;
-    ok = Build(s.mesh[v], shaders::kMeshVertex, fragment.c_str(), "mesh");
-  }
+  // The plainest mesh program, so a shader that does not build stops the pass at once.
+  std::string plain = MeshVariant{}.Source();
+  Program probe;
+  ok = ok && Build(probe, shaders::kMeshVertex, plain.c_str(), "mesh");
   if (!ok) {
     s.failed = true;
     return false;
-  }
-  for (int v = 0; v < kVariants; ++v) {
-    Program& m = s.mesh[v];
-    s.mu[v] = {m.Uniform("uModel"),     m.Uniform("uNormalMat"),  m.Uniform("uViewProj"),  m.Uniform("uUvRect"),
-               m.Uniform("uColor"),     m.Uniform("uTex"),        m.Uniform("uEmission"),  m.Uniform("uGloss"),
-               m.Uniform("uLit"),       m.Uniform("uDissolve"),   m.Uniform("uEdgeWidth"), m.Uniform("uEdgeColor"),
-               m.Uniform("uEye"),       m.Uniform("uAmbient"),    m.Uniform("uDirCount"),  m.Uniform("uDirDir"),
-               m.Uniform("uDirColor"),  m.Uniform("uPointCount"), m.Uniform("uPointPos"),  m.Uniform("uPointColor"),
-               m.Uniform("uPointDir"),  m.Uniform("uFogMode"),    m.Uniform("uFogColor"),  m.Uniform("uFogParams")};
   }
   Program& k = s.sky;
   s.su = {k.Uniform("uCamRot"), k.Uniform("uTanHalf"), k.Uniform("uTop"),      k.Uniform("uHorizon"),
@@ -182,7 +202,7 @@ bool EnsurePrograms() {
 
 void DropAll() {
   State& s = S();
-  for (Program& m : s.mesh) m.Release();
+  s.meshes.clear();
   s.sky.Release();
   s.particles.Release();
   s.cover.Release();
@@ -267,16 +287,22 @@ struct GlCache {
   }
 };
 
-// What every mesh of one camera shares: its view, the lights, ambient and fog.
+// What every mesh of one camera shares: its view, the lights, ambient and fog; the mesh
+// programs take it on their first use in the camera (UseMesh).
 void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, Vec3 eye) {
   State& s = S();
-  std::vector<Vec3> dirDir, dirColor;
+  CameraUniforms& c = s.cam;
+  ++s.camera;
+  c.viewProj = viewProj;
+  c.eye = eye;
+  c.dirDir.clear();
+  c.dirColor.clear();
   std::vector<const Light*> points;
   for (const Light* l : list.lights) {
     if (l->type == LightType::Directional) {
-      if (int(dirDir.size()) < shaders::kMaxDirectional) {
-        dirDir.push_back(glm::normalize(l->transform()->forward()));
-        dirColor.push_back(Rgb(l->color) * l->intensity);
+      if (int(c.dirDir.size()) < shaders::kMaxDirectional) {
+        c.dirDir.push_back(glm::normalize(l->transform()->forward()));
+        c.dirColor.push_back(Rgb(l->color) * l->intensity);
       }
     } else if (l->range > 0 && l->intensity > 0) {
       points.push_back(l);
@@ -298,37 +324,59 @@ void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, 
     p.sinHalf = std::sin(half);
     p.cone = p.cone && half < glm::radians(90.0f);  // a wider cone is culled by its range alone
   }
-  for (auto& b : s.boundPoints) b.known = false;
-  const Vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
-  const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
-  const Vec3 fogColor = Rgb(RenderSettings::fogColor);
-  const Vec3 fogParams(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
-
-  for (int v = 0; v < kVariants; ++v) {
-    const MeshUniforms& u = s.mu[v];
-    gl.Use(s.mesh[v], 10 + GLuint(v));
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(u.eye, 1, glm::value_ptr(eye));
-    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(u.tex, 0);
-    glUniform1i(u.dirCount, int(dirDir.size()));
-    if (!dirDir.empty()) {
-      glUniform3fv(u.dirDir, GLsizei(dirDir.size()), glm::value_ptr(dirDir[0]));
-      glUniform3fv(u.dirColor, GLsizei(dirColor.size()), glm::value_ptr(dirColor[0]));
-    }
-    glUniform1i(u.fogMode, fogMode);
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform3fv(u.fogParams, 1, glm::value_ptr(fogParams));
-  }
+  c.ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+  c.fog = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
+  c.fogColor = Rgb(RenderSettings::fogColor);
+  c.fogParams = Vec3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
 
   gl.Use(s.depth, 5);
   glUniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
 
   gl.Use(s.particles, 3);
   glUniform1i(s.pu.tex, 0);
-  glUniform1i(s.pu.fogMode, fogMode);
-  glUniform3fv(s.pu.fogColor, 1, glm::value_ptr(fogColor));
-  glUniform3fv(s.pu.fogParams, 1, glm::value_ptr(fogParams));
+  glUniform1i(s.pu.fogMode, c.fog);
+  glUniform3fv(s.pu.fogColor, 1, glm::value_ptr(c.fogColor));
+  glUniform3fv(s.pu.fogParams, 1, glm::value_ptr(c.fogParams));
+}
+
+// The mesh program of a variant, built on its first use and given this camera's uniforms on its
+// first use in the camera; null when it does not build.
+MeshProgram* UseMesh(GlCache& gl, const MeshVariant& v) {
+  State& s = S();
+  auto [it, added] = s.meshes.try_emplace(v.Code());
+  if (added) {
+    auto m = std::make_unique<MeshProgram>();
+    std::string fragment = v.Source();
+    if (Build(m->program, shaders::kMeshVertex, fragment.c_str(), "mesh")) {
+      Program& p = m->program;
+      m->u = {p.Uniform("uModel"),    p.Uniform("uNormalMat"), p.Uniform("uViewProj"), p.Uniform("uUvRect"),
+              p.Uniform("uColor"),    p.Uniform("uTex"),       p.Uniform("uEmission"), p.Uniform("uGloss"),
+              p.Uniform("uDissolve"), p.Uniform("uEdgeWidth"), p.Uniform("uEdgeColor"), p.Uniform("uEye"),
+              p.Uniform("uAmbient"),  p.Uniform("uDirDir"),    p.Uniform("uDirColor"), p.Uniform("uPointPos"),
+              p.Uniform("uPointColor"), p.Uniform("uPointDir"), p.Uniform("uFogColor"), p.Uniform("uFogParams")};
+      it->second = std::move(m);
+    }
+  }
+  MeshProgram* m = it->second.get();
+  if (!m) return nullptr;
+  gl.Use(m->program, 100 + GLuint(v.Code()));
+  if (m->camera != s.camera) {
+    const CameraUniforms& c = s.cam;
+    const MeshUniforms& u = m->u;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(c.viewProj));
+    glUniform3fv(u.eye, 1, glm::value_ptr(c.eye));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(c.ambient));
+    glUniform1i(u.tex, 0);
+    if (v.dirs > 0) {
+      glUniform3fv(u.dirDir, GLsizei(v.dirs), glm::value_ptr(c.dirDir[0]));
+      glUniform3fv(u.dirColor, GLsizei(v.dirs), glm::value_ptr(c.dirColor[0]));
+    }
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(c.fogColor));
+    glUniform3fv(u.fogParams, 1, glm::value_ptr(c.fogParams));
+    m->camera = s.camera;
+    m->lights.assign(1, uint16_t(0xffff));  // none known
+  }
+  return m;
 }
 
 void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect) {
@@ -443,30 +491,35 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool d
   const bool blended = item.transparent;
   if (!blended) color.a = 1;
   const float dissolve = mat.GetFloat("_DissolveAmount");
-  const int variant = (texture ? kTextured : 0) | (dissolve > 0 ? kDissolve : 0);
-  const MeshUniforms& u = s.mu[variant];
-  gl.Use(s.mesh[variant], 10 + GLuint(variant));
   // The lights that reach the item, up to what the shader takes, nearest the camera first.
   auto& reaching = s.reaching;
   reaching.clear();
   for (size_t i = 0; lit && i < s.points.size() && int(reaching.size()) < shaders::kMaxPoint; ++i)
     if (s.points[i].Reaches(item.bounds)) reaching.push_back(uint16_t(i));
-  if (auto& bound = s.boundPoints[variant]; !bound.known || bound.lights != reaching) {
+  MeshVariant variant;
+  variant.textured = texture != 0;
+  variant.dissolve = dissolve > 0;
+  variant.lit = lit;
+  variant.fog = s.cam.fog;
+  variant.dirs = lit ? int(s.cam.dirDir.size()) : 0;
+  variant.points = int(reaching.size());
+  MeshProgram* program = UseMesh(gl, variant);
+  if (!program) return;
+  const MeshUniforms& u = program->u;
+  if (program->lights != reaching) {
     Vec4 pos[shaders::kMaxPoint], col[shaders::kMaxPoint];
     Vec3 dir[shaders::kMaxPoint];
     for (size_t k = 0; k < reaching.size(); ++k) {
       const PointLight& p = s.points[reaching[k]];
       pos[k] = p.pos, col[k] = p.color, dir[k] = p.dir;
     }
-    glUniform1i(u.pointCount, int(reaching.size()));
     if (!reaching.empty()) {
       const auto n = GLsizei(reaching.size());
       glUniform4fv(u.pointPos, n, glm::value_ptr(pos[0]));
       glUniform4fv(u.pointColor, n, glm::value_ptr(col[0]));
       glUniform3fv(u.pointDir, n, glm::value_ptr(dir[0]));
     }
-    bound.known = true;
-    bound.lights = reaching;
+    program->lights = reaching;
   }
   gl.Vao(gpu->vao);
   if (texture) gl.Texture(texture);
@@ -485,7 +538,6 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool d
   Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
   glUniform3fv(u.emission, 1, glm::value_ptr(emission));
   glUniform1f(u.gloss, std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f));
-  glUniform1i(u.lit, lit ? 1 : 0);
   if (dissolve > 0) {
     glUniform1f(u.dissolve, dissolve);
     glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));

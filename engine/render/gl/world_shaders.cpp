@@ -2,19 +2,24 @@
 
 namespace engine::gl::shaders {
 
-// Fog shared by meshes and particles: how much of the surface stays visible at distance d.
+// Fog shared by meshes and particles: how much of the surface stays visible at distance d. The
+// mode (0 off, 1 linear, 2 exp, 3 exp squared) is FOG_MODE when the shader is compiled for one,
+// else the uniform.
 #define FOG_FUNCTION                                                        \
-  "uniform int uFogMode;\n" /* 0 off, 1 linear, 2 exp, 3 exp squared */     \
+  "#ifndef FOG_MODE\n"                                                      \
+  "uniform int uFogMode;\n"                                                 \
+  "#define FOG_MODE uFogMode\n"                                             \
+  "#endif\n"                                                                \
   "uniform vec3 uFogColor;\n"                                               \
   "uniform vec3 uFogParams;\n" /* start, end, density */                    \
   "float FogFactor(float d) {\n"                                            \
-  "  if (uFogMode == 0) return 1.0;\n"                                      \
+  "  if (FOG_MODE == 0) return 1.0;\n"                                      \
   "  d = max(d, 0.0);\n"                                                    \
   "  float f = 1.0;\n"                                                      \
-  "  if (uFogMode == 1) {\n"                                                \
+  "  if (FOG_MODE == 1) {\n"                                                \
   "    float span = uFogParams.y - uFogParams.x;\n"                         \
   "    f = span > 0.0 ? (uFogParams.y - d) / span : (d < uFogParams.y ? 1.0 : 0.0);\n" \
-  "  } else if (uFogMode == 2) {\n"                                         \
+  "  } else if (FOG_MODE == 2) {\n"                                         \
   "    f = exp(-uFogParams.z * d);\n"                                       \
   "  } else {\n"                                                            \
   "    float k = uFogParams.z * d;\n"                                       \
@@ -47,8 +52,9 @@ void main() {
 }
 )";
 
-// Without its version line: the pass puts "#version" and the variant's defines (TEXTURED,
-// DISSOLVE) before it.
+// Without its version line: the pass puts "#version" and the variant's defines before it:
+// TEXTURED and DISSOLVE when so, and always LIT (0 or 1), FOG_MODE, DIR_COUNT and POINT_COUNT
+// (the lights it takes, 0 to 4 and 0 to 8).
 const char* const kMeshFragment = FOG_FUNCTION R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -58,16 +64,13 @@ uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
 uniform float uGloss;
-uniform int uLit;
 uniform float uDissolve;
 uniform float uEdgeWidth;
 uniform vec3 uEdgeColor;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
-uniform int uDirCount;
 uniform vec3 uDirDir[4];    // the way the light shines
 uniform vec3 uDirColor[4];  // colour x intensity
-uniform int uPointCount;
 uniform vec4 uPointPos[8];    // position, range
 uniform vec4 uPointColor[8];  // colour x intensity, cosine of the spot's edge (-2: no cone)
 uniform vec3 uPointDir[8];
@@ -102,35 +105,40 @@ void main() {
   vec4 base = uColor;
 #endif
   vec3 color = base.rgb;
-  if (uLit != 0) {
+#if LIT
+  {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uEye - vWorld);
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
     float shininess = mix(8.0, 96.0, uGloss);
     float specStrength = mix(0.08, 0.6, uGloss);
-    for (int i = 0; i < uDirCount; ++i) {
+    for (int i = 0; i < DIR_COUNT; ++i) {
       vec3 l = -uDirDir[i];
       float lambert = max(dot(n, l), 0.0);
       diffuse += uDirColor[i] * lambert;
       if (lambert > 0.0) specular += uDirColor[i] * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
     }
-    for (int i = 0; i < uPointCount; ++i) {
+    // Unrolled, each light's uniforms read directly; out of range or outside its cone a light
+    // adds nothing.
+    for (int i = 0; i < POINT_COUNT; ++i) {
       vec3 to = vWorld - uPointPos[i].xyz;
       float d = length(to);
       float r = d / uPointPos[i].w;
-      if (r >= 1.0) continue;
       vec3 l = -to / max(d, 1e-5);
       float a = clamp(1.0 - r * r, 0.0, 1.0) / (1.0 + 25.0 * r * r);
-      if (uPointColor[i].w > -1.5 && dot(-l, uPointDir[i]) < uPointColor[i].w) continue;
-      float lambert = max(dot(n, l), 0.0);
+      bool dark = r >= 1.0 || (uPointColor[i].w > -1.5 && dot(-l, uPointDir[i]) < uPointColor[i].w);
+      float lambert = dark ? 0.0 : max(dot(n, l), 0.0);
       diffuse += uPointColor[i].rgb * a * lambert;
       if (lambert > 0.0) specular += uPointColor[i].rgb * a * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
     }
     color = color * diffuse + specular;
   }
+#endif
   color += uEmission + edge;
+#if FOG_MODE != 0
   color = mix(uFogColor, color, FogFactor(length(vWorld - uEye)));
+#endif
   fragColor = vec4(color, base.a);
 }
 )";
