@@ -262,6 +262,30 @@ TEST_F(WorldPass, EachMeshTakesTheLampsThatReachItEvenWithMoreLampsThanItTakes) 
   EXPECT_LT(p.AtF(0.5f, 0.5f).r, 0.01f);
 }
 
+TEST_F(WorldPass, AWideMeshIsDrawnInPiecesOfTheScreenEachWithTheLampsThatReachThere) {
+  MakeCamera();
+  RenderSettings::ambientLight = {0, 0, 0, 1};
+  MakeMesh(PrimitiveType::Quad, {0, 0, 5}, Plain({1, 1, 1, 1}), {}, {12, 12, 1});
+  for (float x : {-3.0f, 3.0f}) {
+    GameObject* go = GameObject::Create("Lamp");
+    go->transform()->set_position({x, 0, 4});
+    auto* lamp = go->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 1.5f;
+    lamp->intensity = 3;
+  }
+  Picture p = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().depthDrawCalls, 1);
+  EXPECT_GE(gl::LastWorldPassStats().drawCalls, 3) << "the wall in pieces: one lamp, the other, neither";
+  // x = 3 at z = 5 is 3 / (5 tan 30 x aspect) of the half width from the centre.
+  const float off = 0.5f * 3 / (5 * std::tan(glm::radians(30.0f)) * float(worldtest::kW) / float(worldtest::kH));
+  EXPECT_GT(p.AtF(0.5f - off, 0.5f).r, 0.1f);
+  EXPECT_GT(p.AtF(0.5f + off, 0.5f).r, 0.1f);
+  EXPECT_NEAR(p.AtF(0.5f - off, 0.5f).r, p.AtF(0.5f + off, 0.5f).r, 0.01f);
+  EXPECT_LT(p.AtF(0.5f, 0.5f).r, 0.01f);
+  EXPECT_LT(p.AtF(0.5f, 0.1f).r, 0.01f);
+}
+
 // The UI over the world: where it is fully opaque no camera draws, and the picture is the one
 // drawn without knowing that.
 class WorldUnderUI : public worldtest::WorldTest {

@@ -44,6 +44,23 @@ struct ParticleUniforms {
   GLint view, proj, color, tex, hasTex, additive, fogMode, fogColor, fogParams;
 };
 
+// Whole pixels of the target, x0 <= x < x1 and y0 <= y < y1.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  long Area() const { return Empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+  bool Contains(const PixelBox& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+  PixelBox Meet(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+};
+
+// Part of a mesh's screen box and the lights (bit k: the k-th of those reaching the mesh) it takes.
+struct LightPiece {
+  PixelBox box;
+  uint8_t lights = 0;
+};
+
 // A point or spot light as the mesh shader takes it.
 struct PointLight {
   Vec4 pos;    // position, range
@@ -51,6 +68,26 @@ struct PointLight {
   Vec3 dir;
   float sinHalf = 0;
   bool cone = false;  // culled by its cone as well as its range
+  PixelBox screen;    // the pixels of the camera's view it may light
+
+  // A world box around all it lights: its range about it, or for a cone the sector of it.
+  Bounds Reach() const {
+    const Vec3 p(pos);
+    const float range = pos.w;
+    if (!cone) return {p, Vec3(range)};
+    const float cosHalf = color.w;
+    const Vec3 tip = p + dir * range, base = p + dir * (range * cosHalf);
+    Vec3 lo = glm::min(p, tip), hi = glm::max(p, tip);
+    for (int i = 0; i < 3; ++i) {
+      // The rim of the cone's base, and the far cap where it bulges past the rim along an axis.
+      const float rim = range * sinHalf * std::sqrt(std::max(0.0f, 1 - dir[i] * dir[i]));
+      lo[i] = std::min(lo[i], base[i] - rim);
+      hi[i] = std::max(hi[i], base[i] + rim);
+      if (dir[i] >= cosHalf) hi[i] = std::max(hi[i], p[i] + range);
+      if (-dir[i] >= cosHalf) lo[i] = std::min(lo[i], p[i] - range);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  }
 
   // Whether any point of a world box may take light from it.
   bool Reaches(const Bounds& b) const {
@@ -91,11 +128,13 @@ struct MeshProgram {
   MeshUniforms u{};
   int camera = 0;                // the camera (State::camera) whose view, lights and fog it holds
   std::vector<uint16_t> lights;  // the point lights it holds, indices into State::points
+  int drawn = 0;                 // the mesh (State::drawn) whose model, colour and material it holds
 };
 
 // What every mesh of one camera shares: its view, the directional lights, ambient and fog.
 struct CameraUniforms {
   Mat4 viewProj{1.0f};
+  PixelBox viewport;
   Vec3 eye{0}, ambient{0}, fogColor{0}, fogParams{0};
   int fog = 0;
   std::vector<Vec3> dirDir, dirColor;
@@ -120,9 +159,12 @@ struct State {
   std::vector<float> coverData;
   std::vector<float> instances, sortedInstances;
   std::vector<std::pair<float, uint32_t>> order;
-  // The camera's point and spot lights, and those that reach the mesh being drawn.
+  // The camera's point and spot lights, those that reach the mesh being drawn, and its pieces.
   std::vector<PointLight> points;
-  std::vector<uint16_t> reaching;
+  std::vector<uint16_t> reaching, pieceLights;
+  std::vector<PixelBox> lightBoxes;
+  std::vector<LightPiece> pieces;
+  int drawn = 0;  // counts the meshes drawn
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
   int frames = 0;
@@ -243,6 +285,81 @@ PixelRect PixelsOf(const ViewRect& r, int width, int height) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// The pixels of the camera's rect `px` that a world box may cover, one pixel wider all round;
+// all of them when the box reaches behind the near plane.
+PixelBox OnScreen(const Bounds& b, const Mat4& viewProj, const PixelRect& px) {
+  const PixelBox all{px.x, px.y, px.x + px.w, px.y + px.h};
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (int c = 0; c < 8; ++c) {
+    const Vec3 corner = b.center + b.extents * Vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+    const Vec4 clip = viewProj * Vec4(corner, 1);
+    if (clip.w < 1e-4f || clip.z < -clip.w) return all;
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
+  }
+  auto at = [](float ndc, int start, int size) { return float(start) + (ndc * 0.5f + 0.5f) * float(size); };
+  const PixelBox box{int(std::floor(at(lo.x, px.x, px.w))) - 1, int(std::floor(at(lo.y, px.y, px.h))) - 1,
+                     int(std::ceil(at(hi.x, px.x, px.w))) + 1, int(std::ceil(at(hi.y, px.y, px.h))) + 1};
+  return box.Meet(all);
+}
+
+// A mesh's screen box cut where the boxes of the lights that reach it begin and end, as pieces
+// each lit by the same of them, so a large mesh spends a light only where it may fall. One piece
+// with every light when cutting is not worth its extra draws.
+void LightPieces(const PixelBox& item, const std::vector<PixelBox>& lights, int indices,
+                 std::vector<LightPiece>& out) {
+  out.clear();
+  const uint8_t all = uint8_t((1u << lights.size()) - 1);
+  // What cutting saves: the pixels of the box each light leaves dark, against what it costs:
+  // the mesh's triangles set up again for each further piece.
+  long saved = 0;
+  for (const PixelBox& l : lights) saved += item.Area() - l.Meet(item).Area();
+  constexpr long kPixelsPerIndex = 64;
+  if (lights.empty() || saved < 4 * kPixelsPerIndex * long(indices) || item.Area() < 64 * 64) {
+    out.push_back({item, all});
+    return;
+  }
+  std::vector<int> xs{item.x0, item.x1}, ys{item.y0, item.y1};
+  for (const PixelBox& l : lights) {
+    for (int x : {l.x0, l.x1})
+      if (x > item.x0 && x < item.x1) xs.push_back(x);
+    for (int y : {l.y0, l.y1})
+      if (y > item.y0 && y < item.y1) ys.push_back(y);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // Row by row, runs of cells with the same lights; a run the row below had grows upwards.
+  std::vector<size_t> below, row;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    row.clear();
+    for (size_t i = 0; i + 1 < xs.size();) {
+      auto maskAt = [&](size_t c) {
+        uint8_t m = 0;
+        for (size_t k = 0; k < lights.size(); ++k)
+          if (lights[k].Contains({xs[c], ys[j], xs[c + 1], ys[j + 1]})) m |= uint8_t(1u << k);
+        return m;
+      };
+      const uint8_t m = maskAt(i);
+      size_t end = i + 1;
+      while (end + 1 < xs.size() && maskAt(end) == m) ++end;
+      const PixelBox run{xs[i], ys[j], xs[end], ys[j + 1]};
+      size_t grown = out.size();
+      for (size_t b : below)
+        if (out[b].lights == m && out[b].box.x0 == run.x0 && out[b].box.x1 == run.x1) grown = b;
+      if (grown < out.size()) {
+        out[grown].box.y1 = run.y1;
+      } else {
+        out.push_back({run, m});
+      }
+      row.push_back(grown);
+      i = end;
+    }
+    std::swap(below, row);
+  }
+}
+
 // GL state the pass sets, applied only when it changes.
 struct GlCache {
   GLuint program = ~0u, vao = ~0u, texture = ~0u;
@@ -289,7 +406,7 @@ struct GlCache {
 
 // What every mesh of one camera shares: its view, the lights, ambient and fog; the mesh
 // programs take it on their first use in the camera (UseMesh).
-void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, Vec3 eye) {
+void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, Vec3 eye, const PixelRect& px) {
   State& s = S();
   CameraUniforms& c = s.cam;
   ++s.camera;
@@ -323,7 +440,9 @@ void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, 
     p.dir = glm::normalize(l->transform()->forward());
     p.sinHalf = std::sin(half);
     p.cone = p.cone && half < glm::radians(90.0f);  // a wider cone is culled by its range alone
+    p.screen = OnScreen(p.Reach(), viewProj, px);
   }
+  c.viewport = {px.x, px.y, px.x + px.w, px.y + px.h};
   c.ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
   c.fog = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
   c.fogColor = Rgb(RenderSettings::fogColor);
@@ -496,31 +615,6 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool d
   reaching.clear();
   for (size_t i = 0; lit && i < s.points.size() && int(reaching.size()) < shaders::kMaxPoint; ++i)
     if (s.points[i].Reaches(item.bounds)) reaching.push_back(uint16_t(i));
-  MeshVariant variant;
-  variant.textured = texture != 0;
-  variant.dissolve = dissolve > 0;
-  variant.lit = lit;
-  variant.fog = s.cam.fog;
-  variant.dirs = lit ? int(s.cam.dirDir.size()) : 0;
-  variant.points = int(reaching.size());
-  MeshProgram* program = UseMesh(gl, variant);
-  if (!program) return;
-  const MeshUniforms& u = program->u;
-  if (program->lights != reaching) {
-    Vec4 pos[shaders::kMaxPoint], col[shaders::kMaxPoint];
-    Vec3 dir[shaders::kMaxPoint];
-    for (size_t k = 0; k < reaching.size(); ++k) {
-      const PointLight& p = s.points[reaching[k]];
-      pos[k] = p.pos, col[k] = p.color, dir[k] = p.dir;
-    }
-    if (!reaching.empty()) {
-      const auto n = GLsizei(reaching.size());
-      glUniform4fv(u.pointPos, n, glm::value_ptr(pos[0]));
-      glUniform4fv(u.pointColor, n, glm::value_ptr(col[0]));
-      glUniform3fv(u.pointDir, n, glm::value_ptr(dir[0]));
-    }
-    program->lights = reaching;
-  }
   gl.Vao(gpu->vao);
   if (texture) gl.Texture(texture);
   gl.Blend(blended ? 1 : 0);
@@ -530,22 +624,79 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool d
   float det = glm::determinant(linear);
   gl.Cull(item.kind == DrawItem::MeshPart, FrontFace(model));
   glm::mat3 normalMat = std::abs(det) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+  const Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
+  const float gloss = std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f);
 
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-  glUniform4fv(u.uvRect, 1, glm::value_ptr(uvRect));
-  glUniform4f(u.color, color.r, color.g, color.b, color.a);
-  Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
-  glUniform3fv(u.emission, 1, glm::value_ptr(emission));
-  glUniform1f(u.gloss, std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f));
-  if (dissolve > 0) {
-    glUniform1f(u.dissolve, dissolve);
-    glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));
-    Vec3 edge = mat.HasProperty("_EdgeColor") ? Rgb(mat.GetColor("_EdgeColor")) : Vec3(1, 0.4f, 0);
-    glUniform3fv(u.edgeColor, 1, glm::value_ptr(edge));
+  // An opaque mesh is drawn in pieces of the screen, each with only the lights that may reach it
+  // there; the depth laid first keeps each pixel shaded once.
+  auto& pieces = s.pieces;
+  auto& boxes = s.lightBoxes;
+  boxes.clear();
+  for (uint16_t i : reaching) boxes.push_back(s.points[i].screen);
+  const PixelBox whole = OnScreen(item.bounds, s.cam.viewProj, {s.cam.viewport.x0, s.cam.viewport.y0,
+                                                                s.cam.viewport.x1 - s.cam.viewport.x0,
+                                                                s.cam.viewport.y1 - s.cam.viewport.y0});
+  if (depthDone) LightPieces(whole, boxes, range.count, pieces);
+  else pieces.assign(1, {whole, uint8_t((1u << reaching.size()) - 1)});
+  const bool cut = pieces.size() > 1;
+  ++s.drawn;
+  for (const LightPiece& piece : pieces) {
+    auto& lights = s.pieceLights;
+    lights.clear();
+    for (size_t k = 0; k < reaching.size(); ++k)
+      if (piece.lights & (1u << k)) lights.push_back(reaching[k]);
+    MeshVariant variant;
+    variant.textured = texture != 0;
+    variant.dissolve = dissolve > 0;
+    variant.lit = lit;
+    variant.fog = s.cam.fog;
+    variant.dirs = lit ? int(s.cam.dirDir.size()) : 0;
+    variant.points = int(lights.size());
+    MeshProgram* program = UseMesh(gl, variant);
+    if (!program) continue;
+    const MeshUniforms& u = program->u;
+    if (program->lights != lights) {
+      Vec4 pos[shaders::kMaxPoint], col[shaders::kMaxPoint];
+      Vec3 dir[shaders::kMaxPoint];
+      for (size_t k = 0; k < lights.size(); ++k) {
+        const PointLight& p = s.points[lights[k]];
+        pos[k] = p.pos, col[k] = p.color, dir[k] = p.dir;
+      }
+      if (!lights.empty()) {
+        const auto n = GLsizei(lights.size());
+        glUniform4fv(u.pointPos, n, glm::value_ptr(pos[0]));
+        glUniform4fv(u.pointColor, n, glm::value_ptr(col[0]));
+        glUniform3fv(u.pointDir, n, glm::value_ptr(dir[0]));
+      }
+      program->lights = lights;
+    }
+    if (program->drawn != s.drawn) {
+      program->drawn = s.drawn;
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+      glUniform4fv(u.uvRect, 1, glm::value_ptr(uvRect));
+      glUniform4f(u.color, color.r, color.g, color.b, color.a);
+      glUniform3fv(u.emission, 1, glm::value_ptr(emission));
+      glUniform1f(u.gloss, gloss);
+      if (dissolve > 0) {
+        glUniform1f(u.dissolve, dissolve);
+        glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));
+        Vec3 edge = mat.HasProperty("_EdgeColor") ? Rgb(mat.GetColor("_EdgeColor")) : Vec3(1, 0.4f, 0);
+        glUniform3fv(u.edgeColor, 1, glm::value_ptr(edge));
+      }
+    }
+    if (cut) {
+      const PixelBox b = piece.box.Meet(s.cam.viewport);
+      if (b.Empty()) continue;
+      glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    }
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+    ++s.stats.drawCalls;
   }
-  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
-  ++s.stats.drawCalls;
+  if (cut) {
+    const PixelBox& v = s.cam.viewport;
+    glScissor(v.x0, v.y0, v.x1 - v.x0, v.y1 - v.y0);
+  }
 }
 
 void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Mat4& proj) {
@@ -701,7 +852,7 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
-  if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position());
+  if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position(), px);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   if (!list.items.empty() || skyPending) DrawCover(gl, px, width, height);
   for (const DrawItem& item : list.items)
