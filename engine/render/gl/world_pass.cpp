@@ -34,7 +34,7 @@ namespace engine::gl {
 namespace {
 
 struct MeshUniforms {
-  GLint model, normalMat, viewProj, uvRect, color, tex, emission, gloss, dissolve, edgeWidth, edgeColor, eye, ambient,
+  GLint model, normalMat, viewProj, uvRect, color, tex, emission, shine, dissolve, edgeWidth, edgeColor, eye, ambient,
       dirDir, dirColor, pointPos, pointColor, pointDir, fogColor, fogParams;
 };
 struct SkyUniforms {
@@ -63,7 +63,7 @@ struct LightPiece {
 
 // A point or spot light as the mesh shader takes it.
 struct PointLight {
-  Vec4 pos;    // position, range
+  Vec4 pos;    // position, range (1 / range as the shader takes it)
   Vec4 color;  // colour x intensity, cosine of the cone's half angle (-2: no cone)
   Vec3 dir;
   float sinHalf = 0;
@@ -469,7 +469,7 @@ MeshProgram* UseMesh(GlCache& gl, const MeshVariant& v) {
     if (Build(m->program, shaders::kMeshVertex, fragment.c_str(), "mesh")) {
       Program& p = m->program;
       m->u = {p.Uniform("uModel"),    p.Uniform("uNormalMat"), p.Uniform("uViewProj"), p.Uniform("uUvRect"),
-              p.Uniform("uColor"),    p.Uniform("uTex"),       p.Uniform("uEmission"), p.Uniform("uGloss"),
+              p.Uniform("uColor"),    p.Uniform("uTex"),       p.Uniform("uEmission"), p.Uniform("uShine"),
               p.Uniform("uDissolve"), p.Uniform("uEdgeWidth"), p.Uniform("uEdgeColor"), p.Uniform("uEye"),
               p.Uniform("uAmbient"),  p.Uniform("uDirDir"),    p.Uniform("uDirColor"), p.Uniform("uPointPos"),
               p.Uniform("uPointColor"), p.Uniform("uPointDir"), p.Uniform("uFogColor"), p.Uniform("uFogParams")};
@@ -660,7 +660,7 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool d
       Vec3 dir[shaders::kMaxPoint];
       for (size_t k = 0; k < lights.size(); ++k) {
         const PointLight& p = s.points[lights[k]];
-        pos[k] = p.pos, col[k] = p.color, dir[k] = p.dir;
+        pos[k] = Vec4(Vec3(p.pos), 1 / p.pos.w), col[k] = p.color, dir[k] = p.dir;
       }
       if (!lights.empty()) {
         const auto n = GLsizei(lights.size());
@@ -677,7 +677,7 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool d
       glUniform4fv(u.uvRect, 1, glm::value_ptr(uvRect));
       glUniform4f(u.color, color.r, color.g, color.b, color.a);
       glUniform3fv(u.emission, 1, glm::value_ptr(emission));
-      glUniform1f(u.gloss, gloss);
+      glUniform2f(u.shine, glm::mix(8.0f, 96.0f, gloss), glm::mix(0.08f, 0.6f, gloss));
       if (dissolve > 0) {
         glUniform1f(u.dissolve, dissolve);
         glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));

@@ -63,7 +63,7 @@ in vec3 vLocal;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
-uniform float uGloss;
+uniform vec2 uShine;  // the specular highlight's exponent and strength
 uniform float uDissolve;
 uniform float uEdgeWidth;
 uniform vec3 uEdgeColor;
@@ -71,7 +71,7 @@ uniform vec3 uEye;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir[4];    // the way the light shines
 uniform vec3 uDirColor[4];  // colour x intensity
-uniform vec4 uPointPos[8];    // position, range
+uniform vec4 uPointPos[8];    // position, 1 / range
 uniform vec4 uPointColor[8];  // colour x intensity, cosine of the spot's edge (-2: no cone)
 uniform vec3 uPointDir[8];
 out vec4 fragColor;
@@ -111,8 +111,9 @@ void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
-    float shininess = mix(8.0, 96.0, uGloss);
-    float specStrength = mix(0.08, 0.6, uGloss);
+    // What depends on uniforms alone is worked out once per mesh, not per fragment.
+    float shininess = uShine.x;
+    float specStrength = uShine.y;
     for (int i = 0; i < DIR_COUNT; ++i) {
       vec3 l = -uDirDir[i];
       float lambert = max(dot(n, l), 0.0);
@@ -120,14 +121,14 @@ void main() {
       if (lambert > 0.0) specular += uDirColor[i] * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
     }
     // Unrolled, each light's uniforms read directly; out of range or outside its cone a light
-    // adds nothing.
+    // adds nothing (a point light's edge of -2 is below every cosine).
     for (int i = 0; i < POINT_COUNT; ++i) {
       vec3 to = vWorld - uPointPos[i].xyz;
       float d = length(to);
-      float r = d / uPointPos[i].w;
-      vec3 l = -to / max(d, 1e-5);
+      float r = d * uPointPos[i].w;
+      vec3 l = to * (-1.0 / max(d, 1e-5));
       float a = clamp(1.0 - r * r, 0.0, 1.0) / (1.0 + 25.0 * r * r);
-      bool dark = r >= 1.0 || (uPointColor[i].w > -1.5 && dot(-l, uPointDir[i]) < uPointColor[i].w);
+      bool dark = r >= 1.0 || dot(-l, uPointDir[i]) < uPointColor[i].w;
       float lambert = dark ? 0.0 : max(dot(n, l), 0.0);
       diffuse += uPointColor[i].rgb * a * lambert;
       if (lambert > 0.0) specular += uPointColor[i].rgb * a * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
@@ -144,19 +145,19 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat3 uCamRot;  // camera to world
+uniform vec2 uTanHalf; // x with the aspect
+out vec3 vRay;         // the view direction, not normalised: linear over the screen
 void main() {
   // One triangle over the whole viewport.
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vRay = uCamRot * vec3(p * uTanHalf, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat3 uCamRot;  // camera to world
-uniform vec2 uTanHalf; // x with the aspect
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uScale;   // tint x exposure
@@ -166,7 +167,7 @@ uniform vec3 uFogColor;
 uniform float uHaze;   // how much fog lies between the camera and its far plane
 out vec4 fragColor;
 void main() {
-  vec3 dir = normalize(uCamRot * vec3(vNdc * uTanHalf, 1.0));
+  vec3 dir = normalize(vRay);
   float t = sqrt(clamp(dir.y, 0.0, 1.0));  // the horizon band is narrow
   vec3 sky = mix(uHorizon, uTop, t);
   // Below the horizon the haze darkens towards the ground.
