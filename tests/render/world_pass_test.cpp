@@ -91,6 +91,8 @@ TEST_F(WorldPass, CamerasDrawByDepthIntoTheirRects) {
   p = Draw();
   EXPECT_GT(p.AtF(0.5f, 0.5f).g, 0.9f);
   EXPECT_GT(p.AtF(0.1f, 0.9f).r, 0.9f);
+  // Seeing the same view, it draws over the cube, which both cameras below leave to it.
+  EXPECT_EQ(gl::LastWorldPassStats().redrawnLater, 2);
 
   // A full-screen camera that clears makes the ones below it pointless: they are not drawn.
   MakeCamera({0, 1, 0, 1}, 3);

@@ -815,7 +815,25 @@ bool Covered(const std::vector<Rect>& cover, const PixelRect& px) {
   return false;
 }
 
-void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, int height) {
+// Whether two cameras see the same pixels of the world (their clip planes aside).
+bool SameView(const Camera& a, const Camera& b) {
+  const Transform *ta = a.transform(), *tb = b.transform();
+  return glm::length(ta->position() - tb->position()) < 1e-4f && glm::length(ta->forward() - tb->forward()) < 1e-5f &&
+         glm::length(ta->up() - tb->up()) < 1e-5f && std::abs(a.fieldOfView - b.fieldOfView) < 1e-4f;
+}
+
+// Whether a world box lies wholly between a camera's clip planes.
+bool WithinClip(const Camera& cam, const Bounds& b) {
+  const Vec3 f = cam.transform()->forward();
+  const float centre = glm::dot(b.center - cam.transform()->position(), f), reach = glm::dot(glm::abs(f), b.extents);
+  return centre - reach >= cam.nearClipPlane && centre + reach <= cam.farClipPlane;
+}
+
+// `over`: a later camera that clears only depth and sees the same view over all of this one's
+// rect. It draws again every opaque mesh wholly between its clip planes (the rifle before the
+// player's eye) and paints over that mesh's pixels, so here such a mesh lays its depth only.
+void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, int height, const Camera* over) {
+  State& s = S();
   glViewport(px.x, px.y, px.w, px.h);
   glScissor(px.x, px.y, px.w, px.h);
   const float aspect = float(px.w) / float(px.h);
@@ -864,8 +882,13 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
       DrawSky(gl, cam, list, aspect);
       skyPending = false;
     }
-    if (item.kind == DrawItem::Particles) DrawParticles(gl, item, view, proj);
-    else DrawMeshItem(gl, item, pixelsPerUnit, DepthFirst(item));
+    if (item.kind == DrawItem::Particles) {
+      DrawParticles(gl, item, view, proj);
+    } else if (over && item.kind == DrawItem::MeshPart && !item.transparent && WithinClip(*over, item.bounds)) {
+      ++s.stats.redrawnLater;
+    } else {
+      DrawMeshItem(gl, item, pixelsPerUnit, DepthFirst(item));
+    }
   }
   if (skyPending) DrawSky(gl, cam, list, aspect);
 }
@@ -907,7 +930,12 @@ void DrawWorld() {
       ++s.stats.camerasSkipped;
       continue;
     }
-    DrawCamera(gl, *cameras[i], rects[i], width, height);
+    const Camera* over = nullptr;
+    for (size_t j = i + 1; j < cameras.size() && !over; ++j)
+      if (cameras[j]->clearFlags == CameraClearFlags::Depth && rects[j].Covers(rects[i]) &&
+          Projectable(*cameras[j]) && SameView(*cameras[i], *cameras[j]))
+        over = cameras[j];
+    DrawCamera(gl, *cameras[i], rects[i], width, height, over);
     ++s.stats.cameras;
   }
   // Leave the defaults the next pass expects.

@@ -14,6 +14,7 @@ struct WorldPassStats {
   int drawCalls = 0;        // meshes, sprites, particle systems and skies
   int depthDrawCalls = 0;   // opaque meshes' depth, laid down before their colours
   int coverRects = 0;       // rectangles of the target the UI covers, where no camera draws
+  int redrawnLater = 0;     // opaque meshes a later camera of the same view draws over
   int particles = 0;
   int programSwitches = 0;
 };
