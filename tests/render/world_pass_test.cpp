@@ -219,21 +219,23 @@ TEST_F(WorldPass, DissolveOneHidesZeroShowsAndBetweenEatsHoles) {
   EXPECT_LT(half, whole * 9 / 10);
 }
 
-TEST_F(WorldPass, OpaqueMeshesLayTheirDepthFirstAndShadeOnlyWhatShows) {
+TEST_F(WorldPass, OpaqueMeshesLargeOnScreenLayTheirDepthFirst) {
   MakeCamera();
   MakeSun({0, 90, 0});
   // The far cube drawn after the near one would shade its hidden part without the depth first.
-  MakeMesh(PrimitiveType::Cube, {0, 0, 3}, Plain({0.9f, 0.2f, 0.2f, 1}), {0, 45, 0});
-  MakeMesh(PrimitiveType::Cube, {0.3f, 0, 6}, Plain({0.2f, 0.9f, 0.2f, 1}), {0, 45, 0}, {2, 2, 2});
+  MakeMesh(PrimitiveType::Cube, {0, 0, 2}, Plain({0.9f, 0.2f, 0.2f, 1}), {0, 45, 0}, {1.5f, 1.5f, 1.5f});
+  MakeMesh(PrimitiveType::Cube, {0.5f, 0, 8}, Plain({0.2f, 0.9f, 0.2f, 1}), {0, 45, 0}, {6, 6, 6});
+  // Neither a blended, a dissolving nor a small mesh: the last writes its depth as it shades.
   auto glass = Plain({0.2f, 0.2f, 0.9f, 0.5f});
   glass->renderQueue = 3000;
   MakeMesh(PrimitiveType::Quad, {-1, 0, 2}, glass);
   auto dissolving = Plain({1, 1, 1, 1});
   dissolving->SetFloat("_DissolveAmount", 0.5f);
   MakeMesh(PrimitiveType::Cube, {1.5f, 0.8f, 3}, dissolving, {}, {0.5f, 0.5f, 0.5f});
+  MakeMesh(PrimitiveType::Cube, {-1.5f, -0.8f, 3}, Plain({1, 1, 0, 1}), {}, {0.2f, 0.2f, 0.2f});
   Picture p = Draw();
-  EXPECT_EQ(gl::LastWorldPassStats().depthDrawCalls, 2) << "neither the blended nor the dissolving mesh";
-  EXPECT_EQ(gl::LastWorldPassStats().drawCalls, 4);
+  EXPECT_EQ(gl::LastWorldPassStats().depthDrawCalls, 2);
+  EXPECT_EQ(gl::LastWorldPassStats().drawCalls, 5);
   Rgb centre = p.AtF(0.5f, 0.5f);
   EXPECT_GT(centre.r, 2 * centre.g) << "the near cube in front";
 }

@@ -164,6 +164,7 @@ struct State {
   std::vector<uint16_t> reaching, pieceLights;
   std::vector<PixelBox> lightBoxes;
   std::vector<LightPiece> pieces;
+  std::vector<PixelBox> itemBoxes;  // where each item of the camera may fall on screen
   int drawn = 0;  // counts the meshes drawn
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
@@ -559,9 +560,12 @@ const GpuMesh* MeshPartBuffers(const DrawItem& item, float pixelsPerUnit, GpuMes
 GLenum FrontFace(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW; }
 
 // Whether an item's depth is laid down before the colours: opaque mesh parts that keep every
-// fragment (a dissolving one discards).
-bool DepthFirst(const DrawItem& item) {
-  return item.kind == DrawItem::MeshPart && !item.transparent && item.material->GetFloat("_DissolveAmount") <= 0;
+// fragment (a dissolving one discards) and are large enough on screen (`box`) to hide much of
+// what is drawn after them; a small one is cheaper set up once than shaded over.
+bool DepthFirst(const DrawItem& item, const PixelBox& box) {
+  constexpr long kDepthFirstPixels = 48 * 48;
+  return item.kind == DrawItem::MeshPart && !item.transparent && box.Area() >= kDepthFirstPixels &&
+         item.material->GetFloat("_DissolveAmount") <= 0;
 }
 
 // An opaque mesh part's depth only, through the same vertex shader as its colour, so the
@@ -579,8 +583,9 @@ void DrawDepth(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
   ++s.stats.depthDrawCalls;
 }
 
-// One mesh part or sprite through the lit mesh program; `depthDone` when DrawDepth laid its depth.
-void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool depthDone) {
+// One mesh part or sprite through the lit mesh program, `whole` being the pixels it may cover;
+// `depthDone` when DrawDepth laid its depth.
+void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, float pixelsPerUnit, bool depthDone) {
   State& s = S();
   const Material& mat = *item.material;
   Mat4 model = item.model;
@@ -633,9 +638,6 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit, bool d
   auto& boxes = s.lightBoxes;
   boxes.clear();
   for (uint16_t i : reaching) boxes.push_back(s.points[i].screen);
-  const PixelBox whole = OnScreen(item.bounds, s.cam.viewProj, {s.cam.viewport.x0, s.cam.viewport.y0,
-                                                                s.cam.viewport.x1 - s.cam.viewport.x0,
-                                                                s.cam.viewport.y1 - s.cam.viewport.y0});
   if (depthDone) LightPieces(whole, boxes, range.count, pieces);
   else pieces.assign(1, {whole, uint8_t((1u << reaching.size()) - 1)});
   const bool cut = pieces.size() > 1;
@@ -873,10 +875,15 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
   if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position(), px);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   if (!list.items.empty() || skyPending) DrawCover(gl, px, width, height);
-  for (const DrawItem& item : list.items)
-    if (item.material && DepthFirst(item)) DrawDepth(gl, item, pixelsPerUnit);
+  // Where each item may fall on screen.
+  auto& boxes = s.itemBoxes;
+  boxes.clear();
+  for (const DrawItem& item : list.items) boxes.push_back(OnScreen(item.bounds, proj * view, px));
+  for (size_t i = 0; i < list.items.size(); ++i)
+    if (list.items[i].material && DepthFirst(list.items[i], boxes[i])) DrawDepth(gl, list.items[i], pixelsPerUnit);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  for (const DrawItem& item : list.items) {
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
     if (!item.material) continue;
     if (skyPending && item.transparent) {
       DrawSky(gl, cam, list, aspect);
@@ -887,7 +894,7 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
     } else if (over && item.kind == DrawItem::MeshPart && !item.transparent && WithinClip(*over, item.bounds)) {
       ++s.stats.redrawnLater;
     } else {
-      DrawMeshItem(gl, item, pixelsPerUnit, DepthFirst(item));
+      DrawMeshItem(gl, item, boxes[i], pixelsPerUnit, DepthFirst(item, boxes[i]));
     }
   }
   if (skyPending) DrawSky(gl, cam, list, aspect);
