@@ -292,6 +292,24 @@ TEST_F(UIPass, AMostlyClearSpriteDrawsOnlyItsShownPartsAndLooksTheSame) {
   EXPECT_GT(gl::LastUIPassStats().vertices, size_t(6 + 6 * 4));
 }
 
+TEST_F(UIPass, WhatALaterOpaqueImageCoversOfAnEarlierOneIsNotDrawn) {
+  Box({0, 0}, {80, 40}, {1, 0, 0, 1});
+  Image* over = Box({0, 0}, {100, 50}, {0, 0, 1, 1});
+  Pixels px = Draw("ui_covered");
+  EXPECT_EQ(gl::LastUIPassStats().vertices, size_t(6)) << "only the one on top";
+  EXPECT_TRUE(Is(px.at(100, 50), 0, 0, 255));
+  // Over its right half only: the red box keeps its left half.
+  over->rectTransform()->set_anchoredPosition({40, 0});
+  px = Draw("ui_half_covered");
+  EXPECT_EQ(gl::LastUIPassStats().vertices, size_t(12));
+  EXPECT_TRUE(Is(px.at(70, 50), 255, 0, 0));
+  EXPECT_TRUE(Is(px.at(100, 50), 0, 0, 255));
+  // See-through, it covers nothing.
+  over->color.a = 0.5f;
+  Draw("ui_not_covered");
+  EXPECT_EQ(gl::LastUIPassStats().vertices, size_t(12));
+}
+
 TEST_F(UIPass, AnOutlineDrawsBeneathInItsColour) {
   Image* img = Box({0, 0}, {40, 20}, {1, 1, 1, 1});
   auto* o = img->gameObject()->AddComponent<Outline>();
