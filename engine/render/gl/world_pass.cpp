@@ -129,6 +129,7 @@ struct MeshProgram {
   int camera = 0;                // the camera (State::camera) whose view, lights and fog it holds
   std::vector<uint16_t> lights;  // the point lights it holds, indices into State::points
   int drawn = 0;                 // the mesh (State::drawn) whose model, colour and material it holds
+  int used = 0;                  // the frame it last drew in
 };
 
 // What every mesh of one camera shares: its view, the directional lights, ambient and fog.
@@ -479,6 +480,7 @@ MeshProgram* UseMesh(GlCache& gl, const MeshVariant& v) {
   }
   MeshProgram* m = it->second.get();
   if (!m) return nullptr;
+  m->used = s.frames;
   gl.Use(m->program, 100 + GLuint(v.Code()));
   if (m->camera != s.camera) {
     const CameraUniforms& c = s.cam;
@@ -910,7 +912,12 @@ void DrawWorld() {
   if (!Context::Ready() || !EnsurePrograms()) return;
   const int width = FrameTarget::width(), height = FrameTarget::height();
   if (width <= 0 || height <= 0) return;
-  if (++s.frames % 120 == 0) PurgeMeshBuffers();
+  if (++s.frames % 120 == 0) {
+    PurgeMeshBuffers();
+    // A compiled program holds memory: those of another scene's fog or lights go once unused.
+    constexpr int kUnusedFrames = 600;
+    std::erase_if(s.meshes, [&](const auto& e) { return e.second && s.frames - e.second->used > kUnusedFrames; });
+  }
 
   std::vector<Camera*> cameras = Camera::allCameras();
   std::vector<PixelRect> rects;
