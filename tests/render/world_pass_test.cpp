@@ -298,6 +298,8 @@ class WorldUnderUI : public worldtest::WorldTest {
 
   void SetUp() override {
     WorldTest::SetUp();
+    saved_ = Content::Root();
+    Content::SetRoot(uitest::GameContent());  // the scope's sprite
     Target(kW, kH);
     MakeCamera({0.2f, 0.3f, 0.4f, 1});
     MakeMesh(PrimitiveType::Cube, {0, 0, 3}, Plain({0.9f, 0.2f, 0.2f, 1}), {0, 45, 0});
@@ -322,7 +324,12 @@ class WorldUnderUI : public worldtest::WorldTest {
     gl::DrawUI();
     return Picture(kW, kH, gl::FrameTarget::ReadPixels());
   }
+  void TearDown() override {
+    WorldTest::TearDown();
+    Content::SetRoot(saved_);
+  }
   GameObject* canvas_ = nullptr;
+  std::filesystem::path saved_;
 };
 
 TEST_F(WorldUnderUI, OpaquePanelsAndTheScopesRingCoverTheWorldAndThePictureIsTheSame) {
