@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame.h"
+#include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/world_pass.h"
 #include "app/aim.h"
 #include "app/scope_shot.h"
@@ -102,6 +104,16 @@ void RenderMission(benchmark::State& state, bool scoped) {
     engine::gl::RenderFrame();
     glFinish();
   }
+  // SNIPER_BENCH_SHOTS=folder keeps the measured picture, to compare a change by eye:
+  // folder/level_N_rifle.png or level_N_scope.png.
+  if (const char* dir = std::getenv("SNIPER_BENCH_SHOTS")) {
+    const std::string file =
+        std::string(dir) + "/level_" + std::to_string(state.range(0)) + (scoped ? "_scope" : "_rifle") + ".png";
+    std::string why;
+    if (!engine::gl::WritePng(file, engine::gl::FrameTarget::width(), engine::gl::FrameTarget::height(),
+                              engine::gl::FrameTarget::ReadPixels(), &why))
+      state.SkipWithError(why.c_str());
+  }
   std::vector<double> game, draw, total;
   double drawCalls = 0, cameras = 0;
   for (auto _ : state) {
@@ -118,6 +130,27 @@ void RenderMission(benchmark::State& state, bool scoped) {
     drawCalls += engine::gl::LastWorldPassStats().drawCalls;
     cameras += engine::gl::LastWorldPassStats().cameras;
   }
+  // The frame's two passes apart, each finished before the next starts (so the split costs the
+  // overlap llvmpipe's threads would otherwise find between them).
+  std::vector<double> worldPass, uiPass;
+  for (int i = 0; i < 60; ++i) {
+    engine::Frame(kFrame);
+    auto t0 = Clock::now();
+    engine::gl::FrameTarget::Bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    engine::gl::GatherUI();  // what the UI hides, which the world leaves undrawn
+    engine::gl::DrawWorld();
+    glFinish();
+    auto t1 = Clock::now();
+    engine::gl::FrameTarget::Bind();
+    engine::gl::DrawUI();
+    glFinish();
+    auto t2 = Clock::now();
+    worldPass.push_back(ms(t0, t1));
+    uiPass.push_back(ms(t1, t2));
+  }
+  state.counters["world_pass_ms"] = Percentile(worldPass, 0.5);
+  state.counters["ui_pass_ms"] = Percentile(uiPass, 0.5);
   const double n = double(total.size());
   state.counters["frame_ms_median"] = Percentile(total, 0.5);
   state.counters["frame_ms_p95"] = Percentile(total, 0.95);

@@ -60,13 +60,13 @@ DrawList RenderWorld::Collect(const Camera& camera) {
       for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
         if (mesh->submeshes[s].empty()) continue;
         const Material* m = r->MaterialFor(s).get();
-        add(DrawItem{DrawItem::MeshPart, r, nullptr, mesh, int(s), m, model, d, m->transparent(), m->renderQueue},
+        add(DrawItem{DrawItem::MeshPart, r, nullptr, mesh, int(s), m, model, d, m->transparent(), m->renderQueue, b},
             r->sortingOrder);
       }
     } else if (r->isSprite()) {
       MaterialRef m = r->MaterialFor(0);
       // Sprites blend whatever their material says.
-      add(DrawItem{DrawItem::Sprite, r, nullptr, nullptr, 0, m.get(), model, d, true, std::max(m->renderQueue, 3000)},
+      add(DrawItem{DrawItem::Sprite, r, nullptr, nullptr, 0, m.get(), model, d, true, std::max(m->renderQueue, 3000), b},
           r->sortingOrder);
     }
   }
@@ -76,7 +76,7 @@ DrawList RenderWorld::Collect(const Camera& camera) {
     if (!BoxInside(planes, b)) continue;
     const Material* m = p->drawMaterial().get();
     add(DrawItem{DrawItem::Particles, nullptr, p, nullptr, 0, m, p->transform()->localToWorldMatrix(), depthOf(b), true,
-                 std::max(m->renderQueue, 3000)},
+                 std::max(m->renderQueue, 3000), b},
         0);
   }
 

@@ -28,6 +28,7 @@ struct DrawItem {
   float distance = 0;   // from the camera along its view, to the bounds' centre
   bool transparent = false;
   int queue = 2000;
+  Bounds bounds;        // in the world
 };
 
 struct DrawList {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/gl/ui_cover.h"
 #include "engine/render/gl/ui_pass.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -254,6 +256,58 @@ TEST_F(UIPass, DrawCallsOnlyForANewTextureOrClip) {
   MakeWith<Image>(canvas_, "Scope", {-40, 0}, {20, 20})->sprite = "ui/scope";
   Draw("ui_batch_mixed");
   EXPECT_EQ(gl::LastUIPassStats().drawCalls, 3);
+}
+
+TEST(UICover, ASpritesOpaqueAndShownPartsKeepClearOfTheTexelsFilteringBlendsIn) {
+  // 64 x 64: the left half opaque, the right half clear; cells of 2 texels.
+  auto s = std::make_shared<Sprite>();
+  s->width = s->height = 64;
+  s->rgba.assign(64 * 64 * 4, 255);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 32; x < 64; ++x) s->rgba[size_t(y * 64 + x) * 4 + 3] = 0;
+  // A cell is opaque when the texel beyond it is too, and shown when the texel beyond it is.
+  EXPECT_EQ(gl::OpaqueParts(s), (std::vector<Rect>{{0, 0, 30, 64}}));
+  ASSERT_NE(gl::ShownParts(s), nullptr);
+  EXPECT_EQ(*gl::ShownParts(s), (std::vector<Rect>{{0, 0, 34, 64}}));
+  // One translucent texel breaks the opaque part it is in, and its neighbour's.
+  s->rgba[size_t(10 * 64 + 0) * 4 + 3] = 128;
+  auto t = std::make_shared<Sprite>(*s);
+  EXPECT_EQ(gl::OpaqueParts(t), (std::vector<Rect>{{0, 0, 30, 8}, {2, 8, 28, 4}, {0, 12, 30, 52}}));
+  // Mostly shown: drawn whole.
+  for (int y = 0; y < 64; ++y)
+    for (int x = 32; x < 64; ++x) t->rgba[size_t(y * 64 + x) * 4 + 3] = 1;
+  EXPECT_EQ(gl::ShownParts(std::make_shared<Sprite>(*t)), nullptr);
+}
+
+TEST_F(UIPass, AMostlyClearSpriteDrawsOnlyItsShownPartsAndLooksTheSame) {
+  // The scope's ring around its clear lens (at a pixel a texel or more), over a red box: the
+  // lens shows the box, beside the cross hairs.
+  Box({0, 0}, {float(W), float(H)}, {1, 0, 0, 1});
+  // Centred on the screen's left edge: 148 pixels right of it is the ring.
+  MakeWith<Image>(canvas_, "Scope", {-float(W) / 2, 0}, {300, 300})->sprite = "ui/scope";
+  Pixels px = Draw("ui_scope");
+  EXPECT_TRUE(Is(px.at(60, 60), 255, 0, 0));
+  EXPECT_TRUE(Is(px.at(148, H / 2 + 20), 0, 0, 0));
+  // Drawn whole, the ring and lens would take 6 vertices.
+  EXPECT_GT(gl::LastUIPassStats().vertices, size_t(6 + 6 * 4));
+}
+
+TEST_F(UIPass, WhatALaterOpaqueImageCoversOfAnEarlierOneIsNotDrawn) {
+  Box({0, 0}, {80, 40}, {1, 0, 0, 1});
+  Image* over = Box({0, 0}, {100, 50}, {0, 0, 1, 1});
+  Pixels px = Draw("ui_covered");
+  EXPECT_EQ(gl::LastUIPassStats().vertices, size_t(6)) << "only the one on top";
+  EXPECT_TRUE(Is(px.at(100, 50), 0, 0, 255));
+  // Over its right half only: the red box keeps its left half.
+  over->rectTransform()->set_anchoredPosition({40, 0});
+  px = Draw("ui_half_covered");
+  EXPECT_EQ(gl::LastUIPassStats().vertices, size_t(12));
+  EXPECT_TRUE(Is(px.at(70, 50), 255, 0, 0));
+  EXPECT_TRUE(Is(px.at(100, 50), 0, 0, 255));
+  // See-through, it covers nothing.
+  over->color.a = 0.5f;
+  Draw("ui_not_covered");
+  EXPECT_EQ(gl::LastUIPassStats().vertices, size_t(12));
 }
 
 TEST_F(UIPass, AnOutlineDrawsBeneathInItsColour) {

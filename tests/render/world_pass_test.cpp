@@ -3,13 +3,18 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/data/content.h"
+#include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_pass.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui_fixture.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -86,6 +91,8 @@ TEST_F(WorldPass, CamerasDrawByDepthIntoTheirRects) {
   p = Draw();
   EXPECT_GT(p.AtF(0.5f, 0.5f).g, 0.9f);
   EXPECT_GT(p.AtF(0.1f, 0.9f).r, 0.9f);
+  // Seeing the same view, it draws over the cube, which both cameras below leave to it.
+  EXPECT_EQ(gl::LastWorldPassStats().redrawnLater, 2);
 
   // A full-screen camera that clears makes the ones below it pointless: they are not drawn.
   MakeCamera({0, 1, 0, 1}, 3);
@@ -210,6 +217,149 @@ TEST_F(WorldPass, DissolveOneHidesZeroShowsAndBetweenEatsHoles) {
   const int half = Draw().CountUnlike({0, 0, 0});
   EXPECT_GT(half, whole / 10);
   EXPECT_LT(half, whole * 9 / 10);
+}
+
+TEST_F(WorldPass, OpaqueMeshesLargeOnScreenLayTheirDepthFirst) {
+  MakeCamera();
+  MakeSun({0, 90, 0});
+  // The far cube drawn after the near one would shade its hidden part without the depth first.
+  MakeMesh(PrimitiveType::Cube, {0, 0, 2}, Plain({0.9f, 0.2f, 0.2f, 1}), {0, 45, 0}, {1.5f, 1.5f, 1.5f});
+  MakeMesh(PrimitiveType::Cube, {0.5f, 0, 8}, Plain({0.2f, 0.9f, 0.2f, 1}), {0, 45, 0}, {6, 6, 6});
+  // Neither a blended, a dissolving nor a small mesh: the last writes its depth as it shades.
+  auto glass = Plain({0.2f, 0.2f, 0.9f, 0.5f});
+  glass->renderQueue = 3000;
+  MakeMesh(PrimitiveType::Quad, {-1, 0, 2}, glass);
+  auto dissolving = Plain({1, 1, 1, 1});
+  dissolving->SetFloat("_DissolveAmount", 0.5f);
+  MakeMesh(PrimitiveType::Cube, {1.5f, 0.8f, 3}, dissolving, {}, {0.5f, 0.5f, 0.5f});
+  MakeMesh(PrimitiveType::Cube, {-1.5f, -0.8f, 3}, Plain({1, 1, 0, 1}), {}, {0.2f, 0.2f, 0.2f});
+  Picture p = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().depthDrawCalls, 2);
+  EXPECT_EQ(gl::LastWorldPassStats().drawCalls, 5);
+  Rgb centre = p.AtF(0.5f, 0.5f);
+  EXPECT_GT(centre.r, 2 * centre.g) << "the near cube in front";
+}
+
+TEST_F(WorldPass, EachMeshTakesTheLampsThatReachItEvenWithMoreLampsThanItTakes) {
+  MakeCamera();
+  RenderSettings::ambientLight = {0, 0, 0, 1};
+  // Ten tiles in a row, each with its own lamp just in front: more than a mesh takes, so a lamp
+  // on the far side lights its tile only because it is one of those that reach it.
+  for (int i = 0; i < 10; ++i) {
+    const float x = float(i) - 4.5f;
+    MakeMesh(PrimitiveType::Quad, {x, 0, 5}, Plain({1, 1, 1, 1}), {}, {0.8f, 0.8f, 1});
+    GameObject* go = GameObject::Create("Lamp");
+    go->transform()->set_position({x, 0, 4.6f});
+    auto* lamp = go->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 0.6f;
+    lamp->intensity = 20;
+  }
+  Picture p = Draw();
+  for (int i = 0; i < 10; ++i) {
+    // The tile's centre on screen: x / (5 tan 30 x aspect) of the half width.
+    const float fx = 0.5f + 0.5f * (float(i) - 4.5f) / (5 * std::tan(glm::radians(30.0f)) * float(worldtest::kW) /
+                                                          float(worldtest::kH));
+    EXPECT_GT(p.AtF(fx, 0.5f).r, 0.2f) << "tile " << i;
+  }
+  // Between the tiles, nothing.
+  EXPECT_LT(p.AtF(0.5f, 0.5f).r, 0.01f);
+}
+
+TEST_F(WorldPass, AWideMeshIsDrawnInPiecesOfTheScreenEachWithTheLampsThatReachThere) {
+  MakeCamera();
+  RenderSettings::ambientLight = {0, 0, 0, 1};
+  MakeMesh(PrimitiveType::Quad, {0, 0, 5}, Plain({1, 1, 1, 1}), {}, {12, 12, 1});
+  for (float x : {-3.0f, 3.0f}) {
+    GameObject* go = GameObject::Create("Lamp");
+    go->transform()->set_position({x, 0, 4});
+    auto* lamp = go->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 1.5f;
+    lamp->intensity = 3;
+  }
+  Picture p = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().depthDrawCalls, 1);
+  EXPECT_GE(gl::LastWorldPassStats().drawCalls, 3) << "the wall in pieces: one lamp, the other, neither";
+  // x = 3 at z = 5 is 3 / (5 tan 30 x aspect) of the half width from the centre.
+  const float off = 0.5f * 3 / (5 * std::tan(glm::radians(30.0f)) * float(worldtest::kW) / float(worldtest::kH));
+  EXPECT_GT(p.AtF(0.5f - off, 0.5f).r, 0.1f);
+  EXPECT_GT(p.AtF(0.5f + off, 0.5f).r, 0.1f);
+  EXPECT_NEAR(p.AtF(0.5f - off, 0.5f).r, p.AtF(0.5f + off, 0.5f).r, 0.01f);
+  EXPECT_LT(p.AtF(0.5f, 0.5f).r, 0.01f);
+  EXPECT_LT(p.AtF(0.5f, 0.1f).r, 0.01f);
+}
+
+// The UI over the world: where it is fully opaque no camera draws, and the picture is the one
+// drawn without knowing that.
+class WorldUnderUI : public worldtest::WorldTest {
+ protected:
+  static constexpr int kW = 480, kH = 270;  // the scope's sprite at no less than a pixel a texel
+
+  void SetUp() override {
+    WorldTest::SetUp();
+    saved_ = Content::Root();
+    Content::SetRoot(uitest::GameContent());  // the scope's sprite
+    Target(kW, kH);
+    MakeCamera({0.2f, 0.3f, 0.4f, 1});
+    MakeMesh(PrimitiveType::Cube, {0, 0, 3}, Plain({0.9f, 0.2f, 0.2f, 1}), {0, 45, 0});
+    MakeSun({0, 90, 0});
+    canvas_ = uitest::MakeCanvas("Canvas")->gameObject();
+    canvas_->GetComponent<CanvasScaler>()->uiScaleMode = ScaleMode::ConstantPixelSize;
+  }
+  Image* Panel(Vec2 pos, Vec2 size, Color c, std::string sprite = "") {
+    Image* img = uitest::MakeWith<Image>(canvas_, "Panel", pos, size);
+    img->color = c;
+    img->sprite = std::move(sprite);
+    return img;
+  }
+  // The frame with the world drawn whole under the UI.
+  static Picture DrawUncovered() {
+    gl::FrameTarget::Bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::DrawWorld();  // the UI not gathered: no cover
+    EXPECT_EQ(gl::LastWorldPassStats().coverRects, 0);
+    gl::FrameTarget::Bind();
+    gl::DrawUI();
+    return Picture(kW, kH, gl::FrameTarget::ReadPixels());
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    Content::SetRoot(saved_);
+  }
+  GameObject* canvas_ = nullptr;
+  std::filesystem::path saved_;
+};
+
+TEST_F(WorldUnderUI, OpaquePanelsAndTheScopesRingCoverTheWorldAndThePictureIsTheSame) {
+  // An opaque bar over the left third, a see-through one over the right third.
+  Panel({-float(kW) / 3, 0}, {float(kW) / 3, float(kH)}, {0, 0, 0, 1});
+  Panel({float(kW) / 3, 0}, {float(kW) / 3, float(kH)}, {0, 0, 0, 0.5f});
+  Picture covered = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().coverRects, 1);
+  EXPECT_EQ(covered.rgba(), DrawUncovered().rgba());
+
+  // The scope over all of it: its ring covers, its lens shows the cube (beside the cross hairs).
+  Panel({0, 0}, {float(kW), float(kH)}, {1, 1, 1, 1}, "ui/scope");
+  covered = Draw();
+  EXPECT_GT(gl::LastWorldPassStats().coverRects, 4);
+  EXPECT_EQ(gl::LastWorldPassStats().cameras, 1);
+  EXPECT_GT(covered.AtF(0.47f, 0.47f).r, 0.3f);
+  EXPECT_EQ(covered.rgba(), DrawUncovered().rgba());
+}
+
+TEST_F(WorldUnderUI, ACameraWhollyUnderOpaqueUIIsNotDrawn) {
+  Image* panel = Panel({0, 0}, {float(kW), float(kH)}, {0.1f, 0.1f, 0.1f, 1});
+  Picture p = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().cameras, 0);
+  EXPECT_EQ(gl::LastWorldPassStats().camerasSkipped, 1);
+  EXPECT_EQ(p.CountUnlike({0.1f, 0.1f, 0.1f}, 0.01f), 0);
+  // Nearly opaque is not opaque.
+  panel->color.a = 0.99f;
+  Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().cameras, 1);
+  EXPECT_EQ(gl::LastWorldPassStats().coverRects, 0);
 }
 
 TEST_F(WorldPass, ParticlesDrawAsSoftDotsWhereTheyAre) {

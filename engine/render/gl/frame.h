@@ -9,9 +9,10 @@ namespace engine::gl {
 // Draws the frame; nothing without a ready context.
 void RenderFrame();
 
-// The drawing passes register themselves from their own files, in increasing `order`: the
-// cameras' world (0), then the UI (100). Each pass finds the target bound with its whole area as
-// the viewport.
+// The drawing passes register themselves from their own files, in increasing `order`: the UI
+// laid out first (-100) so the world knows what it hides, the cameras' world (0), then the UI
+// drawn over it (100). Each pass finds the target bound with its whole area as the viewport.
+inline constexpr int kUIGatherPass = -100;
 inline constexpr int kWorldPass = 0;
 inline constexpr int kUIPass = 100;
 void AddPass(int order, void (*pass)());

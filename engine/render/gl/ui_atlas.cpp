@@ -14,7 +14,9 @@ namespace engine::gl {
 
 namespace {
 
-constexpr int kPageSize = 1024;
+// A page: a screen's glyphs and small sprites fill a few hundred rows of it; more pages come as
+// they are needed.
+constexpr int kPageWidth = 1024, kPageHeight = 512;
 constexpr int kPad = 1;           // texels around each entry, so filtering never reads a neighbour
 constexpr int kLargestSprite = 256;  // larger sprites keep their own (mipmapped) texture
 constexpr int kWhite = 4;         // the white block in each page's corner
@@ -57,7 +59,8 @@ Atlas& A() {
 }();
 
 AtlasRegion RegionOf(const Page& p, int x, int y, int w, int h) {
-  return {p.texture, float(x) / kPageSize, float(y) / kPageSize, float(x + w) / kPageSize, float(y + h) / kPageSize};
+  return {p.texture, float(x) / kPageWidth, float(y) / kPageHeight, float(x + w) / kPageWidth,
+          float(y + h) / kPageHeight};
 }
 
 void Upload(const Page& p, int x, int y, int w, int h, const void* rgba) {
@@ -70,9 +73,9 @@ Page& NewPage() {
   Page p;
   glGenTextures(1, &p.texture);
   glBindTexture(GL_TEXTURE_2D, p.texture);
-  std::vector<uint8_t> clear(size_t(kPageSize) * kPageSize * 4, 0);
+  std::vector<uint8_t> clear(size_t(kPageWidth) * kPageHeight * 4, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageWidth, kPageHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -90,12 +93,12 @@ Page& Place(int w, int h, int* x, int* y) {
   Atlas& a = A();
   if (!a.pages.empty()) {
     Page& p = a.pages.back();
-    if (p.x + w + kPad > kPageSize) {
+    if (p.x + w + kPad > kPageWidth) {
       p.x = kPad;
       p.y += p.shelf + kPad;
       p.shelf = 0;
     }
-    if (p.y + h + kPad <= kPageSize) {
+    if (p.y + h + kPad <= kPageHeight) {
       *x = p.x;
       *y = p.y;
       p.x += w + kPad;
@@ -104,7 +107,7 @@ Page& Place(int w, int h, int* x, int* y) {
     }
   }
   Page& p = NewPage();
-  if (p.x + w + kPad > kPageSize) {
+  if (p.x + w + kPad > kPageWidth) {
     p.x = kPad;
     p.y += p.shelf + kPad;
     p.shelf = 0;
@@ -130,7 +133,7 @@ const AtlasGlyph& Glyph(const Font& font, int pixelSize, uint32_t cp) {
   AtlasGlyph g;
   GlyphBitmap bmp = font.Rasterise(cp, float(pixelSize));
   // A glyph larger than a page is not drawn.
-  if (bmp.width > 0 && bmp.height > 0 && bmp.width + 2 * kPad <= kPageSize && bmp.height + 2 * kPad <= kPageSize) {
+  if (bmp.width > 0 && bmp.height > 0 && bmp.width + 2 * kPad <= kPageWidth && bmp.height + 2 * kPad <= kPageHeight) {
     std::vector<uint8_t> rgba(bmp.coverage.size() * 4, 255);
     for (size_t i = 0; i < bmp.coverage.size(); ++i) rgba[i * 4 + 3] = bmp.coverage[i];
     int x = 0, y = 0;
@@ -180,8 +183,8 @@ AtlasRegion WhiteRegion(GLuint preferred) {
     if (p.texture == preferred) page = &p;
   if (!page) page = a.pages.empty() ? &NewPage() : &a.pages.front();
   // The block's middle, clear of its edge.
-  float c = float(kWhite) * 0.5f / kPageSize;
-  return {page->texture, c, c, c, c};
+  float cx = float(kWhite) * 0.5f / kPageWidth, cy = float(kWhite) * 0.5f / kPageHeight;
+  return {page->texture, cx, cy, cx, cy};
 }
 
 int AtlasPages() { return int(A().pages.size()); }

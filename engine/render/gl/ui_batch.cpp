@@ -103,8 +103,7 @@ void UIBatch::Begin(int width, int height, int targetWidth, int targetHeight) {
 
 void UIBatch::SetClip(const Rect& clip) {
   // Whole target pixels whose centres lie inside the clip.
-  float sx = width_ > 0 ? float(targetWidth_) / float(width_) : 1;
-  float sy = height_ > 0 ? float(targetHeight_) / float(height_) : 1;
+  const float sx = scale().x, sy = scale().y;
   int x0 = std::clamp(int(std::lround(clip.x * sx)), 0, targetWidth_);
   int y0 = std::clamp(int(std::lround(clip.y * sy)), 0, targetHeight_);
   int x1 = std::clamp(int(std::lround((clip.x + clip.width) * sx)), 0, targetWidth_);
@@ -116,6 +115,18 @@ void UIBatch::SetClip(const Rect& clip) {
 }
 
 void UIBatch::SetTexture(GLuint texture) { texture_ = texture; }
+
+Vec2 UIBatch::scale() const {
+  return {width_ > 0 ? float(targetWidth_) / float(width_) : 1, height_ > 0 ? float(targetHeight_) / float(height_) : 1};
+}
+
+Rect UIBatch::InTarget(const Rect& screen) const {
+  const float sx = scale().x, sy = scale().y;
+  float x0 = std::max(screen.x * sx, float(clip_[0])), y0 = std::max(screen.y * sy, float(clip_[1]));
+  float x1 = std::min((screen.x + screen.width) * sx, float(clip_[0] + clip_[2]));
+  float y1 = std::min((screen.y + screen.height) * sy, float(clip_[1] + clip_[3]));
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
 
 UIBatch::Run& UIBatch::Current() {
   if (runs_.empty() || runs_.back().texture != texture_ || !std::equal(clip_, clip_ + 4, runs_.back().clip))

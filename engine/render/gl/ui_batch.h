@@ -29,6 +29,11 @@ class UIBatch {
   // (0 for untextured).
   void SetClip(const Rect& clip);
   void SetTexture(GLuint texture);
+  // The part of a rectangle of screen pixels inside the current clip, in target pixels; empty
+  // (zero width or height) when none of it is.
+  Rect InTarget(const Rect& screen) const;
+  // Target pixels per screen pixel.
+  Vec2 scale() const;
   GLuint texture() const { return texture_; }
   // Corners in order around the quad; uv per corner.
   void Quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c);

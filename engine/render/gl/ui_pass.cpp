@@ -10,6 +10,7 @@
 #include "engine/render/gl/frame.h"
 #include "engine/render/gl/ui_atlas.h"
 #include "engine/render/gl/ui_batch.h"
+#include "engine/render/gl/ui_cover.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
@@ -29,6 +30,18 @@ UIBatch& Batch() {
   return b;
 }
 UIPassStats stats;
+bool gathered = false;  // since the last draw
+std::vector<Rect> cover;
+// The cover of each item, in drawing order: an item's quads are trimmed of what later items
+// cover (the scope's ring under the masks beside it).
+struct ItemCover {
+  int item;
+  Rect rect;
+};
+std::vector<ItemCover> itemCovers;
+int current = 0;          // the item being gathered
+size_t laterFrom = 0;     // the first of itemCovers after it
+bool noting = false;      // gathering covers only
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -123,13 +136,98 @@ void RadialFill(UIBatch& b, const Image& img, const Rect& r, const AtlasRegion& 
 
 // ---- images ----
 
+// A rectangle of sprite texels (y down from its top row) in the screen rectangle the sprite fills.
+Rect ScreenOf(const Rect& texels, const Rect& full, const Sprite& sprite) {
+  const float w = float(sprite.width), h = float(sprite.height);
+  return {full.x + texels.x / w * full.width, full.y + (1 - (texels.y + texels.height) / h) * full.height,
+          texels.width / w * full.width, texels.height / h * full.height};
+}
+
+Rect Intersection(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Whether the sprite fills `full` with at least a target pixel per texel: a minified mipmapped
+// sprite blends wider than a texel's neighbours.
+bool AtScale(const UIBatch& b, const Rect& full, const Sprite& sprite) {
+  return full.width * b.scale().x >= float(sprite.width) && full.height * b.scale().y >= float(sprite.height);
+}
+
+// Notes the target pixels an image quad showing `shown` of `full` paints fully opaque: the
+// sprite's opaque parts (or all of it, untextured) in a colour without transparency.
+void NoteCover(const UIBatch& b, const Rect& shown, const Rect& full, const std::shared_ptr<const Sprite>& sprite,
+               const Color& c) {
+  if (c.a < 254.5f / 255.0f) return;  // a vertex alpha below 255
+  // Pixel centres exactly on an edge may fall to either side of it.
+  constexpr float kInset = 1.0f / 64;
+  auto note = [&](const Rect& screen) {
+    Rect t = b.InTarget(screen);
+    if (t.width <= 2 * kInset || t.height <= 2 * kInset) return;
+    itemCovers.push_back({current, {t.x + kInset, t.y + kInset, t.width - 2 * kInset, t.height - 2 * kInset}});
+  };
+  if (!sprite) {
+    note(shown);
+    return;
+  }
+  if (!AtScale(b, full, *sprite)) return;
+  for (const Rect& p : OpaqueParts(sprite))
+    if (Rect s = Intersection(ScreenOf(p, full, *sprite), shown); s.width > 0 && s.height > 0) note(s);
+}
+
+// A quad (screen pixels) less what the cover of a later item hides across all of its rows or
+// columns of pixel centres; empty when nothing of it shows.
+Rect Uncovered(const UIBatch& b, const Rect& q) {
+  const Vec2 k = b.scale();
+  float x0 = q.x * k.x, y0 = q.y * k.y, x1 = (q.x + q.width) * k.x, y1 = (q.y + q.height) * k.y;
+  // The first and last target pixel centres from an edge inwards.
+  auto first = [](float a) { return std::ceil(a - 0.5f) + 0.5f; };
+  auto last = [](float a) { return std::floor(a - 0.5f) + 0.5f; };
+  for (size_t i = laterFrom; i < itemCovers.size(); ++i) {
+    const Rect& c = itemCovers[i].rect;
+    const float cx1 = c.x + c.width, cy1 = c.y + c.height;
+    if (c.y <= first(y0) && cy1 >= last(y1)) {
+      if (c.x <= first(x0) && cx1 > x0) x0 = cx1;
+      else if (cx1 >= last(x1) && c.x < x1) x1 = c.x;
+    } else if (c.x <= first(x0) && cx1 >= last(x1)) {
+      if (c.y <= first(y0) && cy1 > y0) y0 = cy1;
+      else if (cy1 >= last(y1) && c.y < y1) y1 = c.y;
+    }
+    if (x1 <= x0 || y1 <= y0) return {};
+  }
+  return {x0 / k.x, y0 / k.y, (x1 - x0) / k.x, (y1 - y0) / k.y};
+}
+
+// `shown` of an image quad that fills `full` with the region `t` of its sprite (null:
+// untextured): only the parts where the sprite is not clear and no later item covers it; its
+// own cover noted.
+void ImageQuad(UIBatch& b, const Rect& shown, const Rect& full, const AtlasRegion& t,
+               const std::shared_ptr<const Sprite>& sprite, const Color& c) {
+  if (noting) {
+    NoteCover(b, shown, full, sprite, c);
+    return;
+  }
+  auto quad = [&](const Rect& part) {
+    if (Rect q = Uncovered(b, part); q.width > 0 && q.height > 0) RectQuad(b, q, full, t, c);
+  };
+  const std::vector<Rect>* parts = sprite && AtScale(b, full, *sprite) ? ShownParts(sprite) : nullptr;
+  if (!parts) {
+    quad(shown);
+  } else {
+    for (const Rect& p : *parts)
+      if (Rect s = Intersection(ScreenOf(p, full, *sprite), shown); s.width > 0 && s.height > 0) quad(s);
+  }
+}
+
 void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
   AtlasRegion tex = SpriteRegion(img.sprite);
   bool textured = tex.texture != 0;
   if (!textured) tex = WhiteRegion(b.texture());
   b.SetTexture(tex.texture);
+  const std::shared_ptr<const Sprite> sprite = textured ? Sprite::Find(img.sprite) : nullptr;
   if (img.preserveAspect && textured && (img.type == ImageType::Simple || img.type == ImageType::Filled)) {
-    if (auto s = Sprite::Find(img.sprite); s && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
+    if (const auto& s = sprite; s && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
       // The largest rectangle of the sprite's shape that fits, about the rectangle's pivot.
       float aspect = float(s->width) / float(s->height);
       const RectTransform* rt = img.rectTransform();
@@ -141,7 +239,7 @@ void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
     }
   }
   if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
-    RectQuad(b, r, r, tex, c);
+    ImageQuad(b, r, r, tex, sprite, c);
     return;
   }
   if (img.fillAmount() <= 0) return;
@@ -149,12 +247,14 @@ void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
   switch (img.fillMethod) {
     case FillMethod::Horizontal: {
       float w = r.width * f;
-      RectQuad(b, {img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height}, r, tex, c);
+      const Rect shown{img.fillOrigin == 1 ? r.x + r.width - w : r.x, r.y, w, r.height};
+      ImageQuad(b, shown, r, tex, sprite, c);
       break;
     }
     case FillMethod::Vertical: {
       float h = r.height * f;
-      RectQuad(b, {r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h}, r, tex, c);
+      const Rect shown{r.x, img.fillOrigin == 1 ? r.y + r.height - h : r.y, r.width, h};
+      ImageQuad(b, shown, r, tex, sprite, c);
       break;
     }
     default:
@@ -237,45 +337,71 @@ void DrawGraphic(UIBatch& b, Graphic* g, const Rect& r, Vec2 offset, const Color
 void Pass() { DrawUI(); }
 
 [[maybe_unused]] const bool kPass = [] {
+  AddPass(kUIGatherPass, GatherUI);
   AddPass(kUIPass, Pass);
   return true;
 }();
 
 }  // namespace
 
-void DrawUI() {
+void GatherUI() {
   stats = {};
+  cover.clear();
+  itemCovers.clear();
+  gathered = false;
   if (!Context::Ready()) return;
+  gathered = true;
   UIBatch& b = Batch();
   // The UI's rectangles are in the screen's pixels; a target of another size shows it scaled.
   b.Begin(Screen::width(), Screen::height(), FrameTarget::width(), FrameTarget::height());
-  for (const UIDrawItem& item : ui::DrawList()) {
-    Graphic* g = item.graphic;
-    GameObject* go = g->gameObject();
-    if (Mask* m = go->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
-    if (item.clip.width <= 0 || item.clip.height <= 0) continue;
-    Outline* o = go->GetComponent<Outline>();
-    if (o && !o->enabled()) o = nullptr;
-    // Scrolled out of its mask: nothing of an image shows (a text's letters may reach past its box).
-    if (!o && !item.rect.Overlaps(item.clip) && dynamic_cast<Image*>(g)) continue;
-    b.SetClip(item.clip);
-    // An outline is the graphic in the effect's colour at the four diagonal offsets, beneath it.
-    if (o) {
-      Color oc = o->effectColor;
-      if (o->useGraphicAlpha) oc.a *= g->drawColor().a;
-      Vec2 sc = g->rectTransform() ? g->rectTransform()->screenScale() : Vec2{1, 1};
-      Vec2 d = o->effectDistance * sc;
-      for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}})
-        DrawGraphic(b, g, item.rect, off, &oc);
+  const std::vector<UIDrawItem> items = ui::DrawList();
+  // Twice: what each image covers, then the triangles, trimmed of what later items cover.
+  for (noting = true;; noting = false) {
+    laterFrom = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const UIDrawItem& item = items[i];
+      Graphic* g = item.graphic;
+      if (noting && !dynamic_cast<Image*>(g)) continue;
+      current = int(i);
+      while (laterFrom < itemCovers.size() && itemCovers[laterFrom].item <= current) ++laterFrom;
+      GameObject* go = g->gameObject();
+      if (Mask* m = go->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
+      if (item.clip.width <= 0 || item.clip.height <= 0) continue;
+      Outline* o = go->GetComponent<Outline>();
+      if (o && !o->enabled()) o = nullptr;
+      // Scrolled out of its mask: nothing of an image shows (a text's letters may reach past its box).
+      if (!o && !item.rect.Overlaps(item.clip) && dynamic_cast<Image*>(g)) continue;
+      b.SetClip(item.clip);
+      // An outline is the graphic in the effect's colour at the four diagonal offsets, beneath it.
+      if (o) {
+        Color oc = o->effectColor;
+        if (o->useGraphicAlpha) oc.a *= g->drawColor().a;
+        Vec2 sc = g->rectTransform() ? g->rectTransform()->screenScale() : Vec2{1, 1};
+        Vec2 d = o->effectDistance * sc;
+        for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}})
+          DrawGraphic(b, g, item.rect, off, &oc);
+      }
+      DrawGraphic(b, g, item.rect, {0, 0}, nullptr);
+      if (!noting) ++stats.items;
     }
-    DrawGraphic(b, g, item.rect, {0, 0}, nullptr);
-    ++stats.items;
+    if (!noting) break;
   }
+  for (const ItemCover& c : itemCovers) cover.push_back(c.rect);
   stats.vertices = b.vertexCount();
+}
+
+void DrawUI() {
+  if (!gathered) GatherUI();
+  if (!gathered) return;
+  gathered = false;
+  cover.clear();
+  UIBatch& b = Batch();
   b.Flush();
   stats.drawCalls = b.drawCalls();
 }
 
 UIPassStats LastUIPassStats() { return stats; }
+
+const std::vector<Rect>& UICover() { return cover; }
 
 }  // namespace engine::gl

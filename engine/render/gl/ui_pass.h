@@ -3,6 +3,9 @@
 // masks. Images draw their sprite (untextured without one) in their colour, simple or filled;
 // texts draw their laid-out lines with the fonts' glyphs.
 #include <cstddef>
+#include <vector>
+
+#include "engine/ui/rect.h"
 
 namespace engine::gl {
 
@@ -12,9 +15,17 @@ struct UIPassStats {
   size_t vertices = 0;
 };
 
-// Draws the UI into the bound target (the pass registered at kUIPass does this every frame).
+// Lays out this frame's UI into its triangles and notes what of the target it hides (the pass
+// registered at kUIGatherPass, before the world, does this every frame).
+void GatherUI();
+// Draws what GatherUI gathered into the bound target, gathering first when it has not run since
+// the last draw (the pass registered at kUIPass does this every frame).
 void DrawUI();
 // What the last DrawUI did.
 UIPassStats LastUIPassStats();
+
+// Rectangles of the target, in pixels from its lower-left corner, that the gathered UI covers
+// with fully opaque pixels: nothing drawn beneath them shows. Empty once the UI is drawn.
+const std::vector<Rect>& UICover();
 
 }  // namespace engine::gl

@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -18,6 +20,7 @@
 #include "engine/render/gl/frame.h"
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/textures.h"
+#include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_shaders.h"
 #include "engine/render/light.h"
@@ -31,8 +34,8 @@ namespace engine::gl {
 namespace {
 
 struct MeshUniforms {
-  GLint model, normalMat, viewProj, uvRect, color, tex, emission, gloss, lit, dissolve, edgeWidth, edgeColor, eye,
-      ambient, dirCount, dirDir, dirColor, pointCount, pointPos, pointColor, pointDir, fogMode, fogColor, fogParams;
+  GLint model, normalMat, viewProj, uvRect, color, tex, emission, shine, dissolve, edgeWidth, edgeColor, eye, ambient,
+      dirDir, dirColor, pointPos, pointColor, pointDir, fogColor, fogParams;
 };
 struct SkyUniforms {
   GLint camRot, tanHalf, top, horizon, scale, sunDir, sunColor, fogColor, haze;
@@ -41,20 +44,129 @@ struct ParticleUniforms {
   GLint view, proj, color, tex, hasTex, additive, fogMode, fogColor, fogParams;
 };
 
-// Mesh program variants: textured or not, dissolving or not.
-constexpr int kTextured = 1, kDissolve = 2, kVariants = 4;
+// Whole pixels of the target, x0 <= x < x1 and y0 <= y < y1.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  long Area() const { return Empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+  bool Contains(const PixelBox& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+  PixelBox Meet(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+};
+
+// Part of a mesh's screen box and the lights (bit k: the k-th of those reaching the mesh) it takes.
+struct LightPiece {
+  PixelBox box;
+  uint8_t lights = 0;
+};
+
+// A point or spot light as the mesh shader takes it.
+struct PointLight {
+  Vec4 pos;    // position, range (1 / range as the shader takes it)
+  Vec4 color;  // colour x intensity, cosine of the cone's half angle (-2: no cone)
+  Vec3 dir;
+  float sinHalf = 0;
+  bool cone = false;  // culled by its cone as well as its range
+  PixelBox screen;    // the pixels of the camera's view it may light
+
+  // A world box around all it lights: its range about it, or for a cone the sector of it.
+  Bounds Reach() const {
+    const Vec3 p(pos);
+    const float range = pos.w;
+    if (!cone) return {p, Vec3(range)};
+    const float cosHalf = color.w;
+    const Vec3 tip = p + dir * range, base = p + dir * (range * cosHalf);
+    Vec3 lo = glm::min(p, tip), hi = glm::max(p, tip);
+    for (int i = 0; i < 3; ++i) {
+      // The rim of the cone's base, and the far cap where it bulges past the rim along an axis.
+      const float rim = range * sinHalf * std::sqrt(std::max(0.0f, 1 - dir[i] * dir[i]));
+      lo[i] = std::min(lo[i], base[i] - rim);
+      hi[i] = std::max(hi[i], base[i] + rim);
+      if (dir[i] >= cosHalf) hi[i] = std::max(hi[i], p[i] + range);
+      if (-dir[i] >= cosHalf) lo[i] = std::min(lo[i], p[i] - range);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  }
+
+  // Whether any point of a world box may take light from it.
+  bool Reaches(const Bounds& b) const {
+    const Vec3 p(pos), lo = b.center - b.extents, hi = b.center + b.extents;
+    const float range = pos.w * 1.001f + 1e-3f;
+    const Vec3 nearest = glm::clamp(p, lo, hi);
+    if (glm::dot(nearest - p, nearest - p) > range * range) return false;
+    if (!cone) return true;
+    // The box's bounding sphere against the cone.
+    const float radius = glm::length(b.extents) + 1e-3f;
+    const Vec3 v = b.center - p;
+    const float along = glm::dot(v, dir);
+    const float across = std::sqrt(std::max(glm::dot(v, v) - along * along, 0.0f));
+    return along >= -radius && color.w * across - along * sinHalf <= radius;
+  }
+};
+
+// What a mesh program's fragment shader is compiled for. Counts and modes the shader would
+// otherwise branch on per fragment, which a software rasteriser pays for on every one.
+struct MeshVariant {
+  bool textured = false, dissolve = false, lit = true;
+  int fog = 0;     // 0 off, else the FogMode
+  int dirs = 0;    // directional lights
+  int points = 0;  // point and spot lights
+
+  int Code() const { return int(textured) | int(dissolve) << 1 | int(lit) << 2 | fog << 3 | dirs << 5 | points << 8; }
+  std::string Source() const {
+    return fmt::format("#version 330 core\n{}{}#define LIT {}\n#define FOG_MODE {}\n#define DIR_COUNT {}\n"
+                       "#define POINT_COUNT {}\n",
+                       textured ? "#define TEXTURED 1\n" : "", dissolve ? "#define DISSOLVE 1\n" : "", int(lit), fog,
+                       dirs, points) +
+           shaders::kMeshFragment;
+  }
+};
+
+struct MeshProgram {
+  Program program;
+  MeshUniforms u{};
+  int camera = 0;                // the camera (State::camera) whose view, lights and fog it holds
+  std::vector<uint16_t> lights;  // the point lights it holds, indices into State::points
+  int drawn = 0;                 // the mesh (State::drawn) whose model, colour and material it holds
+  int used = 0;                  // the frame it last drew in
+};
+
+// What every mesh of one camera shares: its view, the directional lights, ambient and fog.
+struct CameraUniforms {
+  Mat4 viewProj{1.0f};
+  PixelBox viewport;
+  Vec3 eye{0}, ambient{0}, fogColor{0}, fogParams{0};
+  int fog = 0;
+  std::vector<Vec3> dirDir, dirColor;
+};
 
 struct State {
   bool failed = false;  // the shaders did not build: the pass draws nothing
-  Program mesh[kVariants], sky, particles;
-  MeshUniforms mu[kVariants]{};
+  Program sky, particles, cover, depth;
+  GLint coverTarget = -1, depthModel = -1, depthViewProj = -1;
+  std::unordered_map<int, std::unique_ptr<MeshProgram>> meshes;  // by MeshVariant::Code, built on first use
+  int camera = 0;  // counts the cameras drawn
+  CameraUniforms cam;
   SkyUniforms su{};
   ParticleUniforms pu{};
   GLuint emptyVao = 0;
   GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
   size_t instanceCapacity = 0;  // in bytes
+  // The target pixels the UI hides, as triangles: written to the depth buffer at the near plane.
+  GLuint coverVao = 0, coverVbo = 0;
+  size_t coverCapacity = 0;  // in bytes
+  GLsizei coverVertices = 0;
+  std::vector<float> coverData;
   std::vector<float> instances, sortedInstances;
   std::vector<std::pair<float, uint32_t>> order;
+  // The camera's point and spot lights, those that reach the mesh being drawn, and its pieces.
+  std::vector<PointLight> points;
+  std::vector<uint16_t> reaching, pieceLights;
+  std::vector<PixelBox> lightBoxes;
+  std::vector<LightPiece> pieces;
+  std::vector<PixelBox> itemBoxes;  // where each item of the camera may fall on screen
+  int drawn = 0;  // counts the meshes drawn
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
   int frames = 0;
@@ -78,24 +190,16 @@ bool EnsurePrograms() {
   if (s.failed) return false;
   if (s.sky.built()) return true;
   bool ok = Build(s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") &&
-            Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle");
-  for (int v = 0; v < kVariants && ok; ++v) {
-    std::string fragment = std::string("#version 330 core\n") + (v & kTextured ? "#define TEXTURED 1\n" : "") +
-                           (v & kDissolve ? "#define DISSOLVE 1\n" : "") + shaders::kMeshFragment;
-    ok = Build(s.mesh[v], shaders::kMeshVertex, fragment.c_str(), "mesh");
-  }
+            Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle") &&
+            Build(s.cover, shaders::kCoverVertex, shaders::kCoverFragment, "UI cover") &&
+            Build(s.depth, shaders::kMeshVertex, shaders::kDepthFragment, "depth");
+  // The plainest mesh program, so a shader that does not build stops the pass at once.
+  std::string plain = MeshVariant{}.Source();
+  Program probe;
+  ok = ok && Build(probe, shaders::kMeshVertex, plain.c_str(), "mesh");
   if (!ok) {
     s.failed = true;
     return false;
-  }
-  for (int v = 0; v < kVariants; ++v) {
-    Program& m = s.mesh[v];
-    s.mu[v] = {m.Uniform("uModel"),     m.Uniform("uNormalMat"),  m.Uniform("uViewProj"),  m.Uniform("uUvRect"),
-               m.Uniform("uColor"),     m.Uniform("uTex"),        m.Uniform("uEmission"),  m.Uniform("uGloss"),
-               m.Uniform("uLit"),       m.Uniform("uDissolve"),   m.Uniform("uEdgeWidth"), m.Uniform("uEdgeColor"),
-               m.Uniform("uEye"),       m.Uniform("uAmbient"),    m.Uniform("uDirCount"),  m.Uniform("uDirDir"),
-               m.Uniform("uDirColor"),  m.Uniform("uPointCount"), m.Uniform("uPointPos"),  m.Uniform("uPointColor"),
-               m.Uniform("uPointDir"),  m.Uniform("uFogMode"),    m.Uniform("uFogColor"),  m.Uniform("uFogParams")};
   }
   Program& k = s.sky;
   s.su = {k.Uniform("uCamRot"), k.Uniform("uTanHalf"), k.Uniform("uTop"),      k.Uniform("uHorizon"),
@@ -106,6 +210,16 @@ bool EnsurePrograms() {
           p.Uniform("uTex"),      p.Uniform("uHasTex"),  p.Uniform("uAdditive"),
           p.Uniform("uFogMode"),  p.Uniform("uFogColor"), p.Uniform("uFogParams")};
 
+  s.coverTarget = s.cover.Uniform("uTarget");
+  s.depthModel = s.depth.Uniform("uModel");
+  s.depthViewProj = s.depth.Uniform("uViewProj");
+  glGenVertexArrays(1, &s.coverVao);
+  glBindVertexArray(s.coverVao);
+  glGenBuffers(1, &s.coverVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.coverVbo);
+  s.coverCapacity = 0;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glGenVertexArrays(1, &s.emptyVao);
   // Particles: a corner quad shared by every billboard, and per-particle position, size, colour.
   glGenVertexArrays(1, &s.particleVao);
@@ -132,9 +246,15 @@ bool EnsurePrograms() {
 
 void DropAll() {
   State& s = S();
-  for (Program& m : s.mesh) m.Release();
+  s.meshes.clear();
   s.sky.Release();
   s.particles.Release();
+  s.cover.Release();
+  s.depth.Release();
+  if (s.coverVao) glDeleteVertexArrays(1, &s.coverVao);
+  if (s.coverVbo) glDeleteBuffers(1, &s.coverVbo);
+  s.coverVao = s.coverVbo = 0;
+  s.coverCapacity = 0;
   if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
   if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);
   if (s.cornerVbo) glDeleteBuffers(1, &s.cornerVbo);
@@ -165,6 +285,81 @@ PixelRect PixelsOf(const ViewRect& r, int width, int height) {
   int x0 = px(r.x, width), y0 = px(r.y, height);
   int x1 = px(r.x + r.width, width), y1 = px(r.y + r.height, height);
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The pixels of the camera's rect `px` that a world box may cover, one pixel wider all round;
+// all of them when the box reaches behind the near plane.
+PixelBox OnScreen(const Bounds& b, const Mat4& viewProj, const PixelRect& px) {
+  const PixelBox all{px.x, px.y, px.x + px.w, px.y + px.h};
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (int c = 0; c < 8; ++c) {
+    const Vec3 corner = b.center + b.extents * Vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+    const Vec4 clip = viewProj * Vec4(corner, 1);
+    if (clip.w < 1e-4f || clip.z < -clip.w) return all;
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
+  }
+  auto at = [](float ndc, int start, int size) { return float(start) + (ndc * 0.5f + 0.5f) * float(size); };
+  const PixelBox box{int(std::floor(at(lo.x, px.x, px.w))) - 1, int(std::floor(at(lo.y, px.y, px.h))) - 1,
+                     int(std::ceil(at(hi.x, px.x, px.w))) + 1, int(std::ceil(at(hi.y, px.y, px.h))) + 1};
+  return box.Meet(all);
+}
+
+// A mesh's screen box cut where the boxes of the lights that reach it begin and end, as pieces
+// each lit by the same of them, so a large mesh spends a light only where it may fall. One piece
+// with every light when cutting is not worth its extra draws.
+void LightPieces(const PixelBox& item, const std::vector<PixelBox>& lights, int indices,
+                 std::vector<LightPiece>& out) {
+  out.clear();
+  const uint8_t all = uint8_t((1u << lights.size()) - 1);
+  // What cutting saves: the pixels of the box each light leaves dark, against what it costs:
+  // the mesh's triangles set up again for each further piece.
+  long saved = 0;
+  for (const PixelBox& l : lights) saved += item.Area() - l.Meet(item).Area();
+  constexpr long kPixelsPerIndex = 64;
+  if (lights.empty() || saved < 4 * kPixelsPerIndex * long(indices) || item.Area() < 64 * 64) {
+    out.push_back({item, all});
+    return;
+  }
+  std::vector<int> xs{item.x0, item.x1}, ys{item.y0, item.y1};
+  for (const PixelBox& l : lights) {
+    for (int x : {l.x0, l.x1})
+      if (x > item.x0 && x < item.x1) xs.push_back(x);
+    for (int y : {l.y0, l.y1})
+      if (y > item.y0 && y < item.y1) ys.push_back(y);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // Row by row, runs of cells with the same lights; a run the row below had grows upwards.
+  std::vector<size_t> below, row;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    row.clear();
+    for (size_t i = 0; i + 1 < xs.size();) {
+      auto maskAt = [&](size_t c) {
+        uint8_t m = 0;
+        for (size_t k = 0; k < lights.size(); ++k)
+          if (lights[k].Contains({xs[c], ys[j], xs[c + 1], ys[j + 1]})) m |= uint8_t(1u << k);
+        return m;
+      };
+      const uint8_t m = maskAt(i);
+      size_t end = i + 1;
+      while (end + 1 < xs.size() && maskAt(end) == m) ++end;
+      const PixelBox run{xs[i], ys[j], xs[end], ys[j + 1]};
+      size_t grown = out.size();
+      for (size_t b : below)
+        if (out[b].lights == m && out[b].box.x0 == run.x0 && out[b].box.x1 == run.x1) grown = b;
+      if (grown < out.size()) {
+        out[grown].box.y1 = run.y1;
+      } else {
+        out.push_back({run, m});
+      }
+      row.push_back(grown);
+      i = end;
+    }
+    std::swap(below, row);
+  }
 }
 
 // GL state the pass sets, applied only when it changes.
@@ -211,69 +406,99 @@ struct GlCache {
   }
 };
 
-// What every mesh of one camera shares: its view, the lights, ambient and fog.
-void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, Vec3 eye) {
+// What every mesh of one camera shares: its view, the lights, ambient and fog; the mesh
+// programs take it on their first use in the camera (UseMesh).
+void SetCameraUniforms(GlCache& gl, const DrawList& list, const Mat4& viewProj, Vec3 eye, const PixelRect& px) {
   State& s = S();
-  std::vector<Vec3> dirDir, dirColor;
+  CameraUniforms& c = s.cam;
+  ++s.camera;
+  c.viewProj = viewProj;
+  c.eye = eye;
+  c.dirDir.clear();
+  c.dirColor.clear();
   std::vector<const Light*> points;
   for (const Light* l : list.lights) {
     if (l->type == LightType::Directional) {
-      if (int(dirDir.size()) < shaders::kMaxDirectional) {
-        dirDir.push_back(glm::normalize(l->transform()->forward()));
-        dirColor.push_back(Rgb(l->color) * l->intensity);
+      if (int(c.dirDir.size()) < shaders::kMaxDirectional) {
+        c.dirDir.push_back(glm::normalize(l->transform()->forward()));
+        c.dirColor.push_back(Rgb(l->color) * l->intensity);
       }
     } else if (l->range > 0 && l->intensity > 0) {
       points.push_back(l);
     }
   }
-  // The point and spot lights nearest the camera.
-  if (int(points.size()) > shaders::kMaxPoint) {
-    std::partial_sort(points.begin(), points.begin() + shaders::kMaxPoint, points.end(), [&](auto* a, auto* b) {
+  // More than a mesh takes: those nearest the camera first.
+  if (int(points.size()) > shaders::kMaxPoint)
+    std::stable_sort(points.begin(), points.end(), [&](auto* a, auto* b) {
       return glm::length(a->transform()->position() - eye) < glm::length(b->transform()->position() - eye);
     });
-    points.resize(shaders::kMaxPoint);
-  }
-  std::vector<Vec4> pointPos, pointColor;
-  std::vector<Vec3> pointDir;
+  s.points.clear();
   for (const Light* l : points) {
-    pointPos.emplace_back(l->transform()->position(), l->range);
-    float edge = l->type == LightType::Spot ? std::cos(glm::radians(l->spotAngle * 0.5f)) : -2.0f;
-    pointColor.emplace_back(Rgb(l->color) * l->intensity, edge);
-    pointDir.push_back(glm::normalize(l->transform()->forward()));
+    PointLight& p = s.points.emplace_back();
+    p.pos = Vec4(l->transform()->position(), l->range);
+    const float half = glm::radians(l->spotAngle * 0.5f);
+    p.cone = l->type == LightType::Spot;
+    p.color = Vec4(Rgb(l->color) * l->intensity, p.cone ? std::cos(half) : -2.0f);
+    p.dir = glm::normalize(l->transform()->forward());
+    p.sinHalf = std::sin(half);
+    p.cone = p.cone && half < glm::radians(90.0f);  // a wider cone is culled by its range alone
+    p.screen = OnScreen(p.Reach(), viewProj, px);
   }
-  const Vec3 ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
-  const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
-  const Vec3 fogColor = Rgb(RenderSettings::fogColor);
-  const Vec3 fogParams(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+  c.viewport = {px.x, px.y, px.x + px.w, px.y + px.h};
+  c.ambient = Rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+  c.fog = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
+  c.fogColor = Rgb(RenderSettings::fogColor);
+  c.fogParams = Vec3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
 
-  for (int v = 0; v < kVariants; ++v) {
-    const MeshUniforms& u = s.mu[v];
-    gl.Use(s.mesh[v], 10 + GLuint(v));
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(u.eye, 1, glm::value_ptr(eye));
-    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(u.tex, 0);
-    glUniform1i(u.dirCount, int(dirDir.size()));
-    if (!dirDir.empty()) {
-      glUniform3fv(u.dirDir, GLsizei(dirDir.size()), glm::value_ptr(dirDir[0]));
-      glUniform3fv(u.dirColor, GLsizei(dirColor.size()), glm::value_ptr(dirColor[0]));
-    }
-    glUniform1i(u.pointCount, int(pointPos.size()));
-    if (!pointPos.empty()) {
-      glUniform4fv(u.pointPos, GLsizei(pointPos.size()), glm::value_ptr(pointPos[0]));
-      glUniform4fv(u.pointColor, GLsizei(pointColor.size()), glm::value_ptr(pointColor[0]));
-      glUniform3fv(u.pointDir, GLsizei(pointDir.size()), glm::value_ptr(pointDir[0]));
-    }
-    glUniform1i(u.fogMode, fogMode);
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform3fv(u.fogParams, 1, glm::value_ptr(fogParams));
-  }
+  gl.Use(s.depth, 5);
+  glUniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
 
   gl.Use(s.particles, 3);
   glUniform1i(s.pu.tex, 0);
-  glUniform1i(s.pu.fogMode, fogMode);
-  glUniform3fv(s.pu.fogColor, 1, glm::value_ptr(fogColor));
-  glUniform3fv(s.pu.fogParams, 1, glm::value_ptr(fogParams));
+  glUniform1i(s.pu.fogMode, c.fog);
+  glUniform3fv(s.pu.fogColor, 1, glm::value_ptr(c.fogColor));
+  glUniform3fv(s.pu.fogParams, 1, glm::value_ptr(c.fogParams));
+}
+
+// The mesh program of a variant, built on its first use and given this camera's uniforms on its
+// first use in the camera; null when it does not build.
+MeshProgram* UseMesh(GlCache& gl, const MeshVariant& v) {
+  State& s = S();
+  auto [it, added] = s.meshes.try_emplace(v.Code());
+  if (added) {
+    auto m = std::make_unique<MeshProgram>();
+    std::string fragment = v.Source();
+    if (Build(m->program, shaders::kMeshVertex, fragment.c_str(), "mesh")) {
+      Program& p = m->program;
+      m->u = {p.Uniform("uModel"),    p.Uniform("uNormalMat"), p.Uniform("uViewProj"), p.Uniform("uUvRect"),
+              p.Uniform("uColor"),    p.Uniform("uTex"),       p.Uniform("uEmission"), p.Uniform("uShine"),
+              p.Uniform("uDissolve"), p.Uniform("uEdgeWidth"), p.Uniform("uEdgeColor"), p.Uniform("uEye"),
+              p.Uniform("uAmbient"),  p.Uniform("uDirDir"),    p.Uniform("uDirColor"), p.Uniform("uPointPos"),
+              p.Uniform("uPointColor"), p.Uniform("uPointDir"), p.Uniform("uFogColor"), p.Uniform("uFogParams")};
+      it->second = std::move(m);
+    }
+  }
+  MeshProgram* m = it->second.get();
+  if (!m) return nullptr;
+  m->used = s.frames;
+  gl.Use(m->program, 100 + GLuint(v.Code()));
+  if (m->camera != s.camera) {
+    const CameraUniforms& c = s.cam;
+    const MeshUniforms& u = m->u;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(c.viewProj));
+    glUniform3fv(u.eye, 1, glm::value_ptr(c.eye));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(c.ambient));
+    glUniform1i(u.tex, 0);
+    if (v.dirs > 0) {
+      glUniform3fv(u.dirDir, GLsizei(v.dirs), glm::value_ptr(c.dirDir[0]));
+      glUniform3fv(u.dirColor, GLsizei(v.dirs), glm::value_ptr(c.dirColor[0]));
+    }
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(c.fogColor));
+    glUniform3fv(u.fogParams, 1, glm::value_ptr(c.fogParams));
+    m->camera = s.camera;
+    m->lights.assign(1, uint16_t(0xffff));  // none known
+  }
+  return m;
 }
 
 void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect) {
@@ -317,9 +542,52 @@ GLuint TextureOr(std::string_view name, GLuint fallback) {
   return t ? t : fallback;
 }
 
-// One mesh part or sprite through the lit mesh program. `pixelsPerUnit`: how many pixels across
-// one world unit is at distance 1 in this camera's view.
-void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
+// The buffers of a mesh part at the detail its size on screen asks for, and its indices; null
+// when the mesh has no such part. `pixelsPerUnit`: how many pixels across one world unit is at
+// distance 1 in this camera's view.
+const GpuMesh* MeshPartBuffers(const DrawItem& item, float pixelsPerUnit, GpuMesh::Range* range) {
+  const Mat4& model = item.model;
+  const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
+  // Fewer triangles for a mesh that covers few pixels.
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float radius = glm::length(item.mesh->bounds.extents) * scale;
+  const int lod = item.distance > radius ? LodFor(*item.mesh, 2 * radius / item.distance * pixelsPerUnit) : 0;
+  const GpuMesh* gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr, lod);
+  if (size_t(item.submesh) >= gpu->submeshes.size()) return nullptr;
+  *range = gpu->submeshes[size_t(item.submesh)];
+  return gpu;
+}
+
+// Faces wound the other way once the model mirrors.
+GLenum FrontFace(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW; }
+
+// Whether an item's depth is laid down before the colours: opaque mesh parts that keep every
+// fragment (a dissolving one discards) and are large enough on screen (`box`) to hide much of
+// what is drawn after them; a small one is cheaper set up once than shaded over.
+bool DepthFirst(const DrawItem& item, const PixelBox& box) {
+  constexpr long kDepthFirstPixels = 48 * 48;
+  return item.kind == DrawItem::MeshPart && !item.transparent && box.Area() >= kDepthFirstPixels &&
+         item.material->GetFloat("_DissolveAmount") <= 0;
+}
+
+// An opaque mesh part's depth only, through the same vertex shader as its colour, so the
+// colour pass finds exactly its depth and shades each pixel once.
+void DrawDepth(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
+  State& s = S();
+  GpuMesh::Range range;
+  const GpuMesh* gpu = MeshPartBuffers(item, pixelsPerUnit, &range);
+  if (!gpu || range.count == 0) return;
+  gl.Use(s.depth, 5);
+  gl.Vao(gpu->vao);
+  gl.Cull(true, FrontFace(item.model));
+  glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+  ++s.stats.depthDrawCalls;
+}
+
+// One mesh part or sprite through the lit mesh program, `whole` being the pixels it may cover;
+// `depthDone` when DrawDepth laid its depth.
+void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, float pixelsPerUnit, bool depthDone) {
   State& s = S();
   const Material& mat = *item.material;
   Mat4 model = item.model;
@@ -341,50 +609,98 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
     uvRect = Vec4(sr->flipX ? -1 : 1, sr->flipY ? 1 : -1, sr->flipX ? 1 : 0, sr->flipY ? 0 : 1);
     lit = false;
   } else {
-    const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
-    // Fewer triangles for a mesh that covers few pixels.
-    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    const float radius = glm::length(item.mesh->bounds.extents) * scale;
-    const int lod = item.distance > radius ? LodFor(*item.mesh, 2 * radius / item.distance * pixelsPerUnit) : 0;
-    gpu = &MeshBuffers(*item.mesh, mr && mr->mesh.get() == item.mesh ? mr->mesh : nullptr, lod);
-    if (size_t(item.submesh) >= gpu->submeshes.size()) return;
-    range = gpu->submeshes[size_t(item.submesh)];
+    gpu = MeshPartBuffers(item, pixelsPerUnit, &range);
     texture = SpriteTexture(mat.texture);
   }
-  if (range.count == 0) return;
+  if (!gpu || range.count == 0) return;
 
   const bool blended = item.transparent;
   if (!blended) color.a = 1;
   const float dissolve = mat.GetFloat("_DissolveAmount");
-  const int variant = (texture ? kTextured : 0) | (dissolve > 0 ? kDissolve : 0);
-  const MeshUniforms& u = s.mu[variant];
-  gl.Use(s.mesh[variant], 10 + GLuint(variant));
+  // The lights that reach the item, up to what the shader takes, nearest the camera first.
+  auto& reaching = s.reaching;
+  reaching.clear();
+  for (size_t i = 0; lit && i < s.points.size() && int(reaching.size()) < shaders::kMaxPoint; ++i)
+    if (s.points[i].Reaches(item.bounds)) reaching.push_back(uint16_t(i));
   gl.Vao(gpu->vao);
   if (texture) gl.Texture(texture);
   gl.Blend(blended ? 1 : 0);
   // Blended meshes that are wholly opaque (a dissolving body) still hide what is behind them.
-  gl.DepthWrite(!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f));
+  gl.DepthWrite(!depthDone && (!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f)));
   glm::mat3 linear(model);
   float det = glm::determinant(linear);
-  gl.Cull(item.kind == DrawItem::MeshPart, det < 0 ? GL_CCW : GL_CW);
+  gl.Cull(item.kind == DrawItem::MeshPart, FrontFace(model));
   glm::mat3 normalMat = std::abs(det) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+  const Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
+  const float gloss = std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f);
 
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-  glUniform4fv(u.uvRect, 1, glm::value_ptr(uvRect));
-  glUniform4f(u.color, color.r, color.g, color.b, color.a);
-  Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
-  glUniform3fv(u.emission, 1, glm::value_ptr(emission));
-  glUniform1f(u.gloss, std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f));
-  glUniform1i(u.lit, lit ? 1 : 0);
-  if (dissolve > 0) {
-    glUniform1f(u.dissolve, dissolve);
-    glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));
-    Vec3 edge = mat.HasProperty("_EdgeColor") ? Rgb(mat.GetColor("_EdgeColor")) : Vec3(1, 0.4f, 0);
-    glUniform3fv(u.edgeColor, 1, glm::value_ptr(edge));
+  // An opaque mesh is drawn in pieces of the screen, each with only the lights that may reach it
+  // there; the depth laid first keeps each pixel shaded once.
+  auto& pieces = s.pieces;
+  auto& boxes = s.lightBoxes;
+  boxes.clear();
+  for (uint16_t i : reaching) boxes.push_back(s.points[i].screen);
+  if (depthDone) LightPieces(whole, boxes, range.count, pieces);
+  else pieces.assign(1, {whole, uint8_t((1u << reaching.size()) - 1)});
+  const bool cut = pieces.size() > 1;
+  ++s.drawn;
+  for (const LightPiece& piece : pieces) {
+    auto& lights = s.pieceLights;
+    lights.clear();
+    for (size_t k = 0; k < reaching.size(); ++k)
+      if (piece.lights & (1u << k)) lights.push_back(reaching[k]);
+    MeshVariant variant;
+    variant.textured = texture != 0;
+    variant.dissolve = dissolve > 0;
+    variant.lit = lit;
+    variant.fog = s.cam.fog;
+    variant.dirs = lit ? int(s.cam.dirDir.size()) : 0;
+    variant.points = int(lights.size());
+    MeshProgram* program = UseMesh(gl, variant);
+    if (!program) continue;
+    const MeshUniforms& u = program->u;
+    if (program->lights != lights) {
+      Vec4 pos[shaders::kMaxPoint], col[shaders::kMaxPoint];
+      Vec3 dir[shaders::kMaxPoint];
+      for (size_t k = 0; k < lights.size(); ++k) {
+        const PointLight& p = s.points[lights[k]];
+        pos[k] = Vec4(Vec3(p.pos), 1 / p.pos.w), col[k] = p.color, dir[k] = p.dir;
+      }
+      if (!lights.empty()) {
+        const auto n = GLsizei(lights.size());
+        glUniform4fv(u.pointPos, n, glm::value_ptr(pos[0]));
+        glUniform4fv(u.pointColor, n, glm::value_ptr(col[0]));
+        glUniform3fv(u.pointDir, n, glm::value_ptr(dir[0]));
+      }
+      program->lights = lights;
+    }
+    if (program->drawn != s.drawn) {
+      program->drawn = s.drawn;
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+      glUniform4fv(u.uvRect, 1, glm::value_ptr(uvRect));
+      glUniform4f(u.color, color.r, color.g, color.b, color.a);
+      glUniform3fv(u.emission, 1, glm::value_ptr(emission));
+      glUniform2f(u.shine, glm::mix(8.0f, 96.0f, gloss), glm::mix(0.08f, 0.6f, gloss));
+      if (dissolve > 0) {
+        glUniform1f(u.dissolve, dissolve);
+        glUniform1f(u.edgeWidth, mat.GetFloat("_EdgeWidth"));
+        Vec3 edge = mat.HasProperty("_EdgeColor") ? Rgb(mat.GetColor("_EdgeColor")) : Vec3(1, 0.4f, 0);
+        glUniform3fv(u.edgeColor, 1, glm::value_ptr(edge));
+      }
+    }
+    if (cut) {
+      const PixelBox b = piece.box.Meet(s.cam.viewport);
+      if (b.Empty()) continue;
+      glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    }
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+    ++s.stats.drawCalls;
   }
-  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
-  ++s.stats.drawCalls;
+  if (cut) {
+    const PixelBox& v = s.cam.viewport;
+    glScissor(v.x0, v.y0, v.x1 - v.x0, v.y1 - v.y0);
+  }
 }
 
 void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Mat4& proj) {
@@ -455,7 +771,73 @@ bool Projectable(const Camera& cam) {
   return false;
 }
 
-void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
+// The UI's cover as the nearest depth, so nothing of this camera shades beneath it. With the
+// colours masked.
+void DrawCover(GlCache& gl, const PixelRect& px, int width, int height) {
+  State& s = S();
+  if (s.coverVertices == 0) return;
+  gl.Use(s.cover, 4);
+  gl.Vao(s.coverVao);
+  gl.Blend(0);
+  gl.DepthWrite(true);
+  gl.Cull(false);
+  glUniform2f(s.coverTarget, float(width), float(height));
+  glViewport(0, 0, width, height);  // the cover is in target pixels; the scissor keeps it to the camera
+  glDepthFunc(GL_ALWAYS);
+  glDrawArrays(GL_TRIANGLES, 0, s.coverVertices);
+  glDepthFunc(GL_LEQUAL);
+  glViewport(px.x, px.y, px.w, px.h);
+}
+
+// Uploads this frame's cover.
+void UploadCover(const std::vector<Rect>& cover) {
+  State& s = S();
+  auto& d = s.coverData;
+  d.clear();
+  for (const Rect& r : cover) {
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    d.insert(d.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+  }
+  s.coverVertices = GLsizei(d.size() / 2);
+  s.stats.coverRects = int(cover.size());
+  if (d.empty()) return;
+  const size_t bytes = d.size() * sizeof(float);
+  glBindBuffer(GL_ARRAY_BUFFER, s.coverVbo);
+  if (bytes > s.coverCapacity) {
+    s.coverCapacity = std::max(bytes, s.coverCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.coverCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), d.data());
+}
+
+// Whether one rectangle of the cover holds every pixel centre of `px`.
+bool Covered(const std::vector<Rect>& cover, const PixelRect& px) {
+  for (const Rect& r : cover)
+    if (r.x <= float(px.x) + 0.5f && r.y <= float(px.y) + 0.5f && r.x + r.width >= float(px.x + px.w) - 0.5f &&
+        r.y + r.height >= float(px.y + px.h) - 0.5f)
+      return true;
+  return false;
+}
+
+// Whether two cameras see the same pixels of the world (their clip planes aside).
+bool SameView(const Camera& a, const Camera& b) {
+  const Transform *ta = a.transform(), *tb = b.transform();
+  return glm::length(ta->position() - tb->position()) < 1e-4f && glm::length(ta->forward() - tb->forward()) < 1e-5f &&
+         glm::length(ta->up() - tb->up()) < 1e-5f && std::abs(a.fieldOfView - b.fieldOfView) < 1e-4f;
+}
+
+// Whether a world box lies wholly between a camera's clip planes.
+bool WithinClip(const Camera& cam, const Bounds& b) {
+  const Vec3 f = cam.transform()->forward();
+  const float centre = glm::dot(b.center - cam.transform()->position(), f), reach = glm::dot(glm::abs(f), b.extents);
+  return centre - reach >= cam.nearClipPlane && centre + reach <= cam.farClipPlane;
+}
+
+// `over`: a later camera that clears only depth and sees the same view over all of this one's
+// rect. It draws again every opaque mesh wholly between its clip planes (the rifle before the
+// player's eye) and paints over that mesh's pixels, so here such a mesh lays its depth only.
+void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, int height, const Camera* over) {
+  State& s = S();
   glViewport(px.x, px.y, px.w, px.h);
   glScissor(px.x, px.y, px.w, px.h);
   const float aspect = float(px.w) / float(px.h);
@@ -492,15 +874,30 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px) {
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
-  if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position());
-  for (const DrawItem& item : list.items) {
+  if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position(), px);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  if (!list.items.empty() || skyPending) DrawCover(gl, px, width, height);
+  // Where each item may fall on screen.
+  auto& boxes = s.itemBoxes;
+  boxes.clear();
+  for (const DrawItem& item : list.items) boxes.push_back(OnScreen(item.bounds, proj * view, px));
+  for (size_t i = 0; i < list.items.size(); ++i)
+    if (list.items[i].material && DepthFirst(list.items[i], boxes[i])) DrawDepth(gl, list.items[i], pixelsPerUnit);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
     if (!item.material) continue;
     if (skyPending && item.transparent) {
       DrawSky(gl, cam, list, aspect);
       skyPending = false;
     }
-    if (item.kind == DrawItem::Particles) DrawParticles(gl, item, view, proj);
-    else DrawMeshItem(gl, item, pixelsPerUnit);
+    if (item.kind == DrawItem::Particles) {
+      DrawParticles(gl, item, view, proj);
+    } else if (over && item.kind == DrawItem::MeshPart && !item.transparent && WithinClip(*over, item.bounds)) {
+      ++s.stats.redrawnLater;
+    } else {
+      DrawMeshItem(gl, item, boxes[i], pixelsPerUnit, DepthFirst(item, boxes[i]));
+    }
   }
   if (skyPending) DrawSky(gl, cam, list, aspect);
 }
@@ -515,13 +912,20 @@ void DrawWorld() {
   if (!Context::Ready() || !EnsurePrograms()) return;
   const int width = FrameTarget::width(), height = FrameTarget::height();
   if (width <= 0 || height <= 0) return;
-  if (++s.frames % 120 == 0) PurgeMeshBuffers();
+  if (++s.frames % 120 == 0) {
+    PurgeMeshBuffers();
+    // A compiled program holds memory: those of another scene's fog or lights go once unused.
+    constexpr int kUnusedFrames = 600;
+    std::erase_if(s.meshes, [&](const auto& e) { return e.second && s.frames - e.second->used > kUnusedFrames; });
+  }
 
   std::vector<Camera*> cameras = Camera::allCameras();
   std::vector<PixelRect> rects;
   rects.reserve(cameras.size());
   for (Camera* c : cameras) rects.push_back(PixelsOf(c->rect, width, height));
 
+  const std::vector<Rect>& cover = UICover();
+  UploadCover(cover);
   GlCache gl;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -535,11 +939,17 @@ void DrawWorld() {
       const auto flags = cameras[j]->clearFlags;
       hidden = (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) && rects[j].Covers(rects[i]);
     }
-    if (hidden) {
+    // So would the UI.
+    if (hidden || Covered(cover, rects[i])) {
       ++s.stats.camerasSkipped;
       continue;
     }
-    DrawCamera(gl, *cameras[i], rects[i]);
+    const Camera* over = nullptr;
+    for (size_t j = i + 1; j < cameras.size() && !over; ++j)
+      if (cameras[j]->clearFlags == CameraClearFlags::Depth && rects[j].Covers(rects[i]) &&
+          Projectable(*cameras[j]) && SameView(*cameras[i], *cameras[j]))
+        over = cameras[j];
+    DrawCamera(gl, *cameras[i], rects[i], width, height, over);
     ++s.stats.cameras;
   }
   // Leave the defaults the next pass expects.

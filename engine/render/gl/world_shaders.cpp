@@ -2,19 +2,24 @@
 
 namespace engine::gl::shaders {
 
-// Fog shared by meshes and particles: how much of the surface stays visible at distance d.
+// Fog shared by meshes and particles: how much of the surface stays visible at distance d. The
+// mode (0 off, 1 linear, 2 exp, 3 exp squared) is FOG_MODE when the shader is compiled for one,
+// else the uniform.
 #define FOG_FUNCTION                                                        \
-  "uniform int uFogMode;\n" /* 0 off, 1 linear, 2 exp, 3 exp squared */     \
+  "#ifndef FOG_MODE\n"                                                      \
+  "uniform int uFogMode;\n"                                                 \
+  "#define FOG_MODE uFogMode\n"                                             \
+  "#endif\n"                                                                \
   "uniform vec3 uFogColor;\n"                                               \
   "uniform vec3 uFogParams;\n" /* start, end, density */                    \
   "float FogFactor(float d) {\n"                                            \
-  "  if (uFogMode == 0) return 1.0;\n"                                      \
+  "  if (FOG_MODE == 0) return 1.0;\n"                                      \
   "  d = max(d, 0.0);\n"                                                    \
   "  float f = 1.0;\n"                                                      \
-  "  if (uFogMode == 1) {\n"                                                \
+  "  if (FOG_MODE == 1) {\n"                                                \
   "    float span = uFogParams.y - uFogParams.x;\n"                         \
   "    f = span > 0.0 ? (uFogParams.y - d) / span : (d < uFogParams.y ? 1.0 : 0.0);\n" \
-  "  } else if (uFogMode == 2) {\n"                                         \
+  "  } else if (FOG_MODE == 2) {\n"                                         \
   "    f = exp(-uFogParams.z * d);\n"                                       \
   "  } else {\n"                                                            \
   "    float k = uFogParams.z * d;\n"                                       \
@@ -35,6 +40,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLocal;
+// The depth pass and the colour pass reach the same depth through this shader.
+invariant gl_Position;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
@@ -45,8 +52,9 @@ void main() {
 }
 )";
 
-// Without its version line: the pass puts "#version" and the variant's defines (TEXTURED,
-// DISSOLVE) before it.
+// Without its version line: the pass puts "#version" and the variant's defines before it:
+// TEXTURED and DISSOLVE when so, and always LIT (0 or 1), FOG_MODE, DIR_COUNT and POINT_COUNT
+// (the lights it takes, 0 to 4 and 0 to 8).
 const char* const kMeshFragment = FOG_FUNCTION R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -55,18 +63,15 @@ in vec3 vLocal;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
-uniform float uGloss;
-uniform int uLit;
+uniform vec2 uShine;  // the specular highlight's exponent and strength
 uniform float uDissolve;
 uniform float uEdgeWidth;
 uniform vec3 uEdgeColor;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
-uniform int uDirCount;
 uniform vec3 uDirDir[4];    // the way the light shines
 uniform vec3 uDirColor[4];  // colour x intensity
-uniform int uPointCount;
-uniform vec4 uPointPos[8];    // position, range
+uniform vec4 uPointPos[8];    // position, 1 / range
 uniform vec4 uPointColor[8];  // colour x intensity, cosine of the spot's edge (-2: no cone)
 uniform vec3 uPointDir[8];
 out vec4 fragColor;
@@ -100,53 +105,59 @@ void main() {
   vec4 base = uColor;
 #endif
   vec3 color = base.rgb;
-  if (uLit != 0) {
+#if LIT
+  {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uEye - vWorld);
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
-    float shininess = mix(8.0, 96.0, uGloss);
-    float specStrength = mix(0.08, 0.6, uGloss);
-    for (int i = 0; i < uDirCount; ++i) {
+    // What depends on uniforms alone is worked out once per mesh, not per fragment.
+    float shininess = uShine.x;
+    float specStrength = uShine.y;
+    for (int i = 0; i < DIR_COUNT; ++i) {
       vec3 l = -uDirDir[i];
       float lambert = max(dot(n, l), 0.0);
       diffuse += uDirColor[i] * lambert;
       if (lambert > 0.0) specular += uDirColor[i] * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
     }
-    for (int i = 0; i < uPointCount; ++i) {
+    // Unrolled, each light's uniforms read directly; out of range or outside its cone a light
+    // adds nothing (a point light's edge of -2 is below every cosine).
+    for (int i = 0; i < POINT_COUNT; ++i) {
       vec3 to = vWorld - uPointPos[i].xyz;
       float d = length(to);
-      float r = d / uPointPos[i].w;
-      if (r >= 1.0) continue;
-      vec3 l = -to / max(d, 1e-5);
+      float r = d * uPointPos[i].w;
+      vec3 l = to * (-1.0 / max(d, 1e-5));
       float a = clamp(1.0 - r * r, 0.0, 1.0) / (1.0 + 25.0 * r * r);
-      if (uPointColor[i].w > -1.5 && dot(-l, uPointDir[i]) < uPointColor[i].w) continue;
-      float lambert = max(dot(n, l), 0.0);
+      bool dark = r >= 1.0 || dot(-l, uPointDir[i]) < uPointColor[i].w;
+      float lambert = dark ? 0.0 : max(dot(n, l), 0.0);
       diffuse += uPointColor[i].rgb * a * lambert;
       if (lambert > 0.0) specular += uPointColor[i].rgb * a * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
     }
     color = color * diffuse + specular;
   }
+#endif
   color += uEmission + edge;
+#if FOG_MODE != 0
   color = mix(uFogColor, color, FogFactor(length(vWorld - uEye)));
+#endif
   fragColor = vec4(color, base.a);
 }
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat3 uCamRot;  // camera to world
+uniform vec2 uTanHalf; // x with the aspect
+out vec3 vRay;         // the view direction, not normalised: linear over the screen
 void main() {
   // One triangle over the whole viewport.
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vRay = uCamRot * vec3(p * uTanHalf, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat3 uCamRot;  // camera to world
-uniform vec2 uTanHalf; // x with the aspect
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uScale;   // tint x exposure
@@ -156,7 +167,7 @@ uniform vec3 uFogColor;
 uniform float uHaze;   // how much fog lies between the camera and its far plane
 out vec4 fragColor;
 void main() {
-  vec3 dir = normalize(uCamRot * vec3(vNdc * uTanHalf, 1.0));
+  vec3 dir = normalize(vRay);
   float t = sqrt(clamp(dir.y, 0.0, 1.0));  // the horizon band is narrow
   vec3 sky = mix(uHorizon, uTop, t);
   // Below the horizon the haze darkens towards the ground.
@@ -168,6 +179,21 @@ void main() {
   sky = mix(sky, uFogColor, uHaze * (1.0 - smoothstep(0.0, 0.3, abs(dir.y))));
   fragColor = vec4(sky, 1.0);
 }
+)";
+
+const char* const kCoverVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;  // target pixels
+uniform vec2 uTarget;
+void main() { gl_Position = vec4(aPos / uTarget * 2.0 - 1.0, -1.0, 1.0); }
+)";
+
+const char* const kCoverFragment = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core
