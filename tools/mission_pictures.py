@@ -20,8 +20,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BEGIN, END = "<!-- missions: begin -->", "<!-- missions: end -->"
 # The saved progress a mission is played with, where a fresh one cannot win it: mission 7's
-# killer is out of the stock muzzle's reach.
-SAVED = {7: {"GunMuzzle1": 1}}
+# killer is out of the stock muzzle's reach, mission 15's man at the cafe out of the first muzzle's.
+SAVED = {7: {"GunMuzzle1": 1}, 15: {"GunMuzzle1": 2}}
 
 
 def missions():

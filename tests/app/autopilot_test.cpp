@@ -108,6 +108,7 @@ TEST_F(AutopilotTest, RefusesALevelWithoutATemplate) {
 const std::map<int, std::map<std::string, int>>& SavedProgress() {
   static const std::map<int, std::map<std::string, int>> rows = {
       {6, {{"GunMuzzle1", 1}}},  // the stock muzzle does not reach the killer
+      {14, {{"GunMuzzle1", 2}}},  // nor does the first muzzle reach the man at the cafe
   };
   return rows;
 }

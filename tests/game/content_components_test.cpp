@@ -64,7 +64,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"NavMeshAgent", "navigation of the walking characters " + missions},
       {"NavMeshSurface", "navigation of the walking characters " + missions},
       {"onAnimatoionOnStartOfAnimator", prop},
-      {"OnStartLevel15", placedBy("14, a later issue")},
       {"OnStartLevel17", placedBy("16, a later issue")},
       {"PauseGame", "the pause menu of " + soldier},
       {"PlayParkourAnimation", "a trigger reaction along the escape paths " + missions},
@@ -86,7 +85,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"TweenScale", tween},
       {"VerticalLayoutGroup", ui},
       {"VideoPlayer", "the cross-promotion video carousel, a later issue"},
-      {"Working_14Lvl", placedBy("13")},
   };
   return list;
 }

@@ -95,7 +95,11 @@ const std::vector<LevelCase>& Cases() {
       // The robbers run from the grocery; the first reaches the van at about 20 s.
       {.level = 12, .sight = {{"Sack Robber", 1, 15}, {"Cash Robber", 1, 15}, {"Crate Robber", 1, 15}}, .moving = {0, 1, 2},
        .names = {"Fail Cubes", "Getaway Van", "Corner Grocery"}},
-      {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop", "ATM Lamp"}},
+      // The IT guy hacks the cash machine until the machine is emptied at 45 s.
+      {.level = 13, .sight = {{"IT Guy", 1, 42}}, .names = {"ATM", "Laptop", "ATM Lamp", "City Bank", "Bank Alley", "Level Scripts"}},
+      // The man in the blue cap at the cafe across the boulevard, behind the range cube until the
+      // muzzle's second level; the exchange is over at 40 s.
+      {.level = 14, .sight = {{"Blue Hat Agent", 1, 38}}, .names = {"Street Cafe", "Cafe Alley", "Level Scripts"}, .rangeCube = "Range Cube"},
   };
   return cases;
 }
