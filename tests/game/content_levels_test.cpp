@@ -100,6 +100,8 @@ const std::vector<LevelCase>& Cases() {
       // The man in the blue cap at the cafe across the boulevard, behind the range cube until the
       // muzzle's second level; the exchange is over at 40 s.
       {.level = 14, .sight = {{"Blue Hat Agent", 1, 38}}, .names = {"Street Cafe", "Cafe Alley", "Level Scripts"}, .rangeCube = "Range Cube"},
+      // The lady in the red dress holds the boutique's staff at gunpoint in its doorway.
+      {.level = 15, .sight = {{"Angry Lady", 1, 30}}, .names = {"Boutique Front", "Precinct Paving", "Fountain"}},
   };
   return cases;
 }

@@ -361,12 +361,12 @@ TEST_F(MenusLevels, PlayStartsTheBriefingsMission) {
   // A mission without its level template yet is not started.
   sel_->isloading = false;
   sel_->LoadingPanel->SetActive(false);
-  briefing->stringIndex = 14;
+  briefing->stringIndex = 29;
   sel_->gameplay();
   EXPECT_FALSE(sel_->isloading);
   EXPECT_FALSE(sel_->LoadingPanel->activeSelf());
   EXPECT_EQ(keys::level_num1.get(), 4);
-  EXPECT_EQ(LogCount("Mission 15 is not ready yet: it has no level template"), 1);
+  EXPECT_EQ(LogCount("Mission 30 is not ready yet: it has no level template"), 1);
 }
 
 class MenusLevelsLoading : public MenusLevels {
