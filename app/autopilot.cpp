@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ constexpr int kPressFrames = 3;
 constexpr int kSampleFrames = 4;        // frames over which a target's speed is measured
 constexpr float kLeadTolerance = 0.03f;  // metres a led shot may land off the aim point
 constexpr int kClearLineAttempts = 12;   // half seconds of waiting for a clear line
+// Scenery the rifle reacts to by the collider's name.
+constexpr const char* kNamedScenery[] = {"RTyre"};
 
 class Pilot {
  public:
@@ -174,7 +177,8 @@ class Pilot {
   bool Lost() const { return stat() && Shown(stat()->FailPanel); }
 
   // The collider to shoot next: the lone target's head, else its body, else an enemy's head
-  // (or body) that is still alive.
+  // (or body) that is still alive; with none of them in the scene, scenery the rifle reacts to by
+  // name (the getaway car's tyre, whose shot lets the robbers out), once.
   engine::Collider* NextTarget() const {
     for (const char* tag : {"Head", "floor", "Head1", "Criminal"}) {
       for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(tag)) {
@@ -183,6 +187,11 @@ class Pilot {
         const int* hp = game::HitPointsOf(game::OwnerOf(go));
         if (hp && *hp > 0) return col;
       }
+    }
+    for (const char* name : kNamedScenery) {
+      engine::GameObject* go = engine::GameObject::Find(name);
+      auto* col = go ? go->GetComponent<engine::Collider>() : nullptr;
+      if (col && col->enabled() && !shotScenery_.count(name)) return col;
     }
     return nullptr;
   }
@@ -323,6 +332,7 @@ class Pilot {
       }
       if (shot == 0 && beforeFirstShot_) beforeFirstShot_(target);
       Say("fire");
+      if (!game::HitPointsOf(owner.get())) shotScenery_.insert(what);
       PressFire();
       Frames(2);
       const int* hp = owner ? game::HitPointsOf(owner.get()) : nullptr;
@@ -364,6 +374,7 @@ class Pilot {
  private:
   std::ostream& out_;
   std::function<void(engine::Collider*)> beforeFirstShot_;
+  std::set<std::string> shotScenery_;
 };
 
 }  // namespace

@@ -65,7 +65,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"NavMeshSurface", "navigation of the walking characters " + missions},
       {"onAnimatoionOnStartOfAnimator", prop},
       {"OnStartLevel15", placedBy("14, a later issue")},
-      {"OnStartLevel17", placedBy("16, a later issue")},
       {"PauseGame", "the pause menu of " + soldier},
       {"PlayParkourAnimation", "a trigger reaction along the escape paths " + missions},
       {"RemoveRigidBody", "pins a falling body where it lands, " + missions},
