@@ -104,6 +104,8 @@ const std::vector<LevelCase>& Cases() {
       {.level = 16, .sight = {{"Red Hoodie", 17, 30}, {"Leather Jacket", 20, 30}},
        .moving = {0, 1}, .names = {"Getaway Car", "Police Car", "Getaway Drive", "Getaway Goal", "Tyre Marker", "Tyres", "Door Hinge"},
        .shots = {{"RTyre", 12}}},
+      // The assassin crosses the market to Agent Kazim at the fruit stall and shoots him at 30 s.
+      {.level = 17, .sight = {{"Assassin", 1, 29.5}}, .names = {"Fountain", "Fruit Stall", "Assassin Approach", "Tea House"}},
   };
   return cases;
 }

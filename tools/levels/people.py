@@ -22,6 +22,7 @@ GEAR = {
     "bag": ("Spine/Shoulder_L/Elbow_L/Hand_L", "Cube", [0, -0.42, 0.02], [0.2, 0.27, 0.42]),
     "handbag": ("Spine/Shoulder_L/Elbow_L/Hand_L", "Cube", [0, -0.38, 0], [0.09, 0.19, 0.27]),
     "sack": ("Spine/Shoulder_L/Elbow_L/Hand_L", "Sphere", [0, -0.5, 0], [0.36, 0.44, 0.32]),
+    "pistol": ("Spine/Shoulder_R/Elbow_R/Hand_R", "Cube", [0, -0.32, 0.06], [0.06, 0.13, 0.24]),
 }
 
 
