@@ -311,26 +311,33 @@ class Pilot {
       engine::Ref<engine::GameObject> part(target->gameObject());
       const std::string who = owner->name(), what = part->name();
       Say("aiming at " + who + " (" + what + ", tag \"" + target->tag() + "\")");
-      bool clear = false, steady = true;
-      for (int attempt = 0; attempt < kClearLineAttempts && !clear; ++attempt) {
-        std::string why = AimLeading(part);
-        if (!why.empty()) {  // no steady aim: the mission ends as it will
-          Say("cannot aim: " + why);
-          steady = false;
-          break;
+      // Aims until the line is clear; false when there is no steady aim.
+      bool clear = false;
+      const auto aim = [&] {
+        clear = false;
+        for (int attempt = 0; attempt < kClearLineAttempts && !clear; ++attempt) {
+          std::string why = AimLeading(part);
+          if (!why.empty()) {  // no steady aim: the mission ends as it will
+            Say("cannot aim: " + why);
+            return false;
+          }
+          clear = LineIsClear(owner);
+          if (!clear) {
+            Say("someone or something is in the line: waiting");
+            Seconds(0.5);
+          }
         }
-        clear = LineIsClear(owner);
-        if (!clear) {
-          Say("someone or something is in the line: waiting");
-          Seconds(0.5);
-        }
+        return true;
+      };
+      if (!aim()) break;
+      if (clear && shot == 0 && beforeFirstShot_) {
+        beforeFirstShot_(target);
+        if (!aim()) break;  // that took frames: someone moving has moved on
       }
-      if (!steady) break;
       if (!clear) {
         Say("no clear shot at " + who);
         return 1;
       }
-      if (shot == 0 && beforeFirstShot_) beforeFirstShot_(target);
       Say("fire");
       if (!game::HitPointsOf(owner.get())) shotScenery_.insert(what);
       PressFire();

@@ -238,7 +238,7 @@ paths = [
 
 level(17, characters, paths, props, [getaway_car, police_car, drive,
                                      car("Parked Car 1", [-52, 0, ROAD_Z - 3.6], 90, "Car_Blue"),
-                                     lorry("Parked Lorry", 14, "Freight_Car_Green")] + [],
+                                     lorry("Parked Lorry", 62, "Freight_Car_Green")] + [],
       setting=FREIGHT,
       components=[
           {"type": "Level17", "enabled": False, "fields": {
