@@ -19,7 +19,7 @@ from levels.stage import *  # noqa: F401,F403
 ROAD_Z = 75
 WEST_LANE = ROAD_Z + 3  # westbound, on the north half
 SPEED = 5.5  # the getaway car, m/s
-TYRE_SPIN = 16  # degrees a frame at 60 frames a second: 0.34 m tyres rolling at 5.5 m/s
+TYRE_SPIN = 15  # degrees a frame at 60 frames a second: 0.34 m tyres rolling at 5.5 m/s
 
 FREIGHT = Setting(
     streets=street_along_x("Freight Road", ROAD_Z) + [("Depot Lane", 30, 131, 90), ("Yard Lane", -100, 131, 90)],
@@ -55,7 +55,7 @@ TURN = 9
 DEPOT_X = 27
 YARD_X = -103 + 6  # Yard Lane's east lane, x -97
 drive_xz = ([(DEPOT_X, 118), (DEPOT_X, 106), (DEPOT_X, 96)] +
-            arc(DEPOT_X - TURN, WEST_LANE + TURN, TURN, 0, -90, 6)[0:] +
+            arc(DEPOT_X - TURN, WEST_LANE + TURN, TURN, 0, -90, 6) +
             [(x, WEST_LANE) for x in range(0, -80, -20)] +
             arc(YARD_X + TURN, WEST_LANE + TURN, TURN, -90, -180, 6) +
             [(YARD_X, 100), (YARD_X, 125), (YARD_X, 160)])
@@ -108,15 +108,14 @@ def lane_follower(name, target, points):
 POLICE_GAP = 16
 police_xz = [(DEPOT_X, drive_xz[0][1] + POLICE_GAP)] + drive_xz
 CAR_START = [DEPOT_X, 0.01, drive_xz[0][1]]
-ROBBER_1_START = on_road([robber_xz[0]])[0]
-ROBBER_2_START = [ROBBER_1_START[0], 0, ROBBER_1_START[2] + 1.2]  # nearer the rear door
-robber2_xz = [(x, z) for x, z in start_ahead(offset_left(drive_xz, SIDE), AHEAD - 1.2)]
+# The second stands a little behind the first, by the rear door.
+robber2_xz = start_ahead(offset_left(drive_xz, SIDE), AHEAD - 1.2)
+ROBBER_1_START, ROBBER_2_START = on_road([robber_xz[0], robber2_xz[0]])
 drive = {"name": "Getaway Drive", "children": [
     lane_follower("Car Lane", "Cars/Getaway Car", on_road(drive_xz, 0.01)),
     lane_follower("Police Lane", "Cars/Police Car", on_road(police_xz, 0.01)),
     lane_follower("Red Hoodie Lane", "Characters/Red Hoodie", on_road(robber_xz)),
     lane_follower("Leather Jacket Lane", "Characters/Leather Jacket", on_road(robber2_xz))]}
-ROBBER_2_START = on_road([robber2_xz[0]])[0]
 
 # ---- The cars ----
 
@@ -238,7 +237,7 @@ paths = [
 
 level(17, characters, paths, props, [getaway_car, police_car, drive,
                                      car("Parked Car 1", [-52, 0, ROAD_Z - 3.6], 90, "Car_Blue"),
-                                     lorry("Parked Lorry", 62, "Freight_Car_Green")] + [],
+                                     lorry("Parked Lorry", 62, "Freight_Car_Green")],
       setting=FREIGHT,
       components=[
           {"type": "Level17", "enabled": False, "fields": {
