@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ constexpr int kPressFrames = 3;
 constexpr int kSampleFrames = 4;        // frames over which a target's speed is measured
 constexpr float kLeadTolerance = 0.03f;  // metres a led shot may land off the aim point
 constexpr int kClearLineAttempts = 12;   // half seconds of waiting for a clear line
+// Scenery the rifle reacts to by the collider's name.
+constexpr const char* kNamedScenery[] = {"RTyre"};
 
 class Pilot {
  public:
@@ -174,7 +177,8 @@ class Pilot {
   bool Lost() const { return stat() && Shown(stat()->FailPanel); }
 
   // The collider to shoot next: the lone target's head, else its body, else an enemy's head
-  // (or body) that is still alive.
+  // (or body) that is still alive; with none of them in the scene, scenery the rifle reacts to by
+  // name (the getaway car's tyre, whose shot lets the robbers out), once.
   engine::Collider* NextTarget() const {
     for (const char* tag : {"Head", "floor", "Head1", "Criminal"}) {
       for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(tag)) {
@@ -183,6 +187,11 @@ class Pilot {
         const int* hp = game::HitPointsOf(game::OwnerOf(go));
         if (hp && *hp > 0) return col;
       }
+    }
+    for (const char* name : kNamedScenery) {
+      engine::GameObject* go = engine::GameObject::Find(name);
+      auto* col = go ? go->GetComponent<engine::Collider>() : nullptr;
+      if (col && col->enabled() && !shotScenery_.count(name)) return col;
     }
     return nullptr;
   }
@@ -302,27 +311,35 @@ class Pilot {
       engine::Ref<engine::GameObject> part(target->gameObject());
       const std::string who = owner->name(), what = part->name();
       Say("aiming at " + who + " (" + what + ", tag \"" + target->tag() + "\")");
-      bool clear = false, steady = true;
-      for (int attempt = 0; attempt < kClearLineAttempts && !clear; ++attempt) {
-        std::string why = AimLeading(part);
-        if (!why.empty()) {  // no steady aim: the mission ends as it will
-          Say("cannot aim: " + why);
-          steady = false;
-          break;
+      // Aims until the line is clear; false when there is no steady aim.
+      bool clear = false;
+      const auto aim = [&] {
+        clear = false;
+        for (int attempt = 0; attempt < kClearLineAttempts && !clear; ++attempt) {
+          std::string why = AimLeading(part);
+          if (!why.empty()) {  // no steady aim: the mission ends as it will
+            Say("cannot aim: " + why);
+            return false;
+          }
+          clear = LineIsClear(owner);
+          if (!clear) {
+            Say("someone or something is in the line: waiting");
+            Seconds(0.5);
+          }
         }
-        clear = LineIsClear(owner);
-        if (!clear) {
-          Say("someone or something is in the line: waiting");
-          Seconds(0.5);
-        }
+        return true;
+      };
+      if (!aim()) break;
+      if (clear && shot == 0 && beforeFirstShot_) {
+        beforeFirstShot_(target);
+        if (!aim()) break;  // that took frames: someone moving has moved on
       }
-      if (!steady) break;
       if (!clear) {
         Say("no clear shot at " + who);
         return 1;
       }
-      if (shot == 0 && beforeFirstShot_) beforeFirstShot_(target);
       Say("fire");
+      if (!game::HitPointsOf(owner.get())) shotScenery_.insert(what);
       PressFire();
       Frames(2);
       const int* hp = owner ? game::HitPointsOf(owner.get()) : nullptr;
@@ -364,6 +381,7 @@ class Pilot {
  private:
   std::ostream& out_;
   std::function<void(engine::Collider*)> beforeFirstShot_;
+  std::set<std::string> shotScenery_;
 };
 
 }  // namespace

@@ -64,7 +64,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"NavMeshAgent", "navigation of the walking characters " + missions},
       {"NavMeshSurface", "navigation of the walking characters " + missions},
       {"onAnimatoionOnStartOfAnimator", prop},
-      {"OnStartLevel17", placedBy("16, a later issue")},
       {"PauseGame", "the pause menu of " + soldier},
       {"PlayParkourAnimation", "a trigger reaction along the escape paths " + missions},
       {"RemoveRigidBody", "pins a falling body where it lands, " + missions},

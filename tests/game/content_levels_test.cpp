@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/aim.h"
 #include "app/game_setup.h"
 #include "common/level_templates.h"
 #include "engine/anim/animator.h"
@@ -45,6 +46,7 @@
 #include "kit/fps/fps_controller.h"
 #include "kit/spline/spline_follower.h"
 #include "kit/spline/spline_path.h"
+#include "kit/touch/touch_input.h"
 #include "kit/tween/tween_components.h"
 
 using namespace engine;
@@ -68,6 +70,7 @@ struct LevelCase {
   std::vector<int> moving{};        // "Paths Run" children under way from the start
   std::vector<std::string> names{};  // further objects the briefing stages or the level's scripts look up
   std::string rangeCube{};          // blocks the stock rifle's shot on purpose: the opposite is checked
+  std::vector<Sighting> shots{};    // scenery the player is meant to shoot first (at `from`): in view, and shot
 };
 
 const std::vector<LevelCase>& Cases() {
@@ -102,6 +105,13 @@ const std::vector<LevelCase>& Cases() {
       {.level = 14, .sight = {{"Blue Hat Agent", 1, 38}}, .names = {"Street Cafe", "Cafe Alley", "Level Scripts"}, .rangeCube = "Range Cube"},
       // The lady in the red dress holds the boutique's staff at gunpoint in its doorway.
       {.level = 15, .sight = {{"Angry Lady", 1, 30}}, .names = {"Boutique Front", "Precinct Paving", "Fountain"}},
+      // The getaway car turns onto Freight Road at about 6 s; its tyre shot at 12 s, the robbers are
+      // out beside it 4.5 s and 7.5 s later.
+      {.level = 16, .sight = {{"Red Hoodie", 17, 30}, {"Leather Jacket", 20, 30}},
+       .moving = {0, 1}, .names = {"Getaway Car", "Police Car", "Getaway Drive", "Getaway Goal", "Tyre Marker", "Tyres", "Door Hinge"},
+       .shots = {{"RTyre", 12}}},
+      // The assassin crosses the market to Agent Kazim at the fruit stall and shoots him at 30 s.
+      {.level = 17, .sight = {{"Assassin", 1, 29.5}}, .names = {"Fountain", "Fruit Stall", "Assassin Approach", "Tea House"}},
   };
   return cases;
 }
@@ -305,6 +315,10 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
   std::vector<Collider*> solids;  // walls, ground, cars, props: everything solid but the people
   for (Collider* col : root->GetComponentsInChildren<Collider>(true))
     if (!col->isTrigger && !CharacterOf(chars, col->transform())) solids.push_back(col);
+  // Someone hidden until a script shows him is checked as he will be: shown.
+  for (GameObject* g : chars->gameObject()->children())
+    if (!g->activeSelf()) g->SetActive(true);
+  engine::Frame(coretest::kFrame);
 
   int counted = 0, loneTargets = 0;
   for (int i = 0; i < chars->childCount(); ++i) {
@@ -628,7 +642,10 @@ TEST_P(LevelTemplateTest, TrafficDrivesItsLoopUprightOnTheRoad) {
 // Killing the first character swaps him for a dead body lying where he stood.
 TEST_P(LevelTemplateTest, ADeathLeavesTheBodyLyingWhereTheCharacterStood) {
   GameObject* level = Spawn();
-  GameObject* person = level->transform()->Find("Characters")->GetChild(0)->gameObject();
+  GameObject* person = nullptr;  // the first one shown: a hidden one does not live yet
+  for (GameObject* g : level->transform()->Find("Characters")->gameObject()->children())
+    if (!person && g->activeSelf()) person = g;
+  ASSERT_NE(person, nullptr);
   Ref<GameObject> living(person);
   Vec3 stood = person->transform()->position();
   person->GetComponent<kit::DamageManager>()->hp = 0;
@@ -707,6 +724,7 @@ TEST_P(LevelSightTest, EveryTargetIsInViewAndInReachWhenHeIsMeantToBeShot) {
     std::string who;
   };
   std::vector<Moment> moments;
+  for (const Sighting& s : c.shots) moments.push_back({s.from, s.who});
   for (const Sighting& s : c.sight)
     for (float t = s.from; t <= std::max(s.from, s.until) + 1e-3f; t += 0.5f) moments.push_back({t, s.who});
   std::stable_sort(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) { return a.at < b.at; });
@@ -717,6 +735,23 @@ TEST_P(LevelSightTest, EveryTargetIsInViewAndInReachWhenHeIsMeantToBeShot) {
     char at[32];
     std::snprintf(at, sizeof at, " at %.1f s", m.at);
     const std::string when = m.who + at;
+    if (std::any_of(c.shots.begin(), c.shots.end(), [&](const Sighting& s) { return s.who == m.who && s.from == m.at; })) {
+      // The player turns onto it, it is the first thing the ray meets, and he fires.
+      GameObject* thing = GameObject::Find(m.who);
+      auto* col = thing ? thing->GetComponent<Collider>() : nullptr;
+      ASSERT_TRUE(col && col->enabled()) << when << ": nothing to shoot";
+      const std::string why = sniper::AimAt(col->bounds().center, [] { Frame(1.0 / 60.0); }, 0.05f);
+      ASSERT_EQ(why, "") << when;
+      Physics::SyncTransforms();
+      RaycastHit hit;
+      const Vec3 eye = camera->transform()->position();
+      ASSERT_TRUE(Physics::Raycast(eye, glm::normalize(col->bounds().center - eye), hit, kRifleRay)) << when;
+      EXPECT_EQ(hit.collider, col) << when << ": the shot meets " << hit.collider->gameObject()->name();
+      kit::TouchDriver::Press("Fire1");
+      Frame(1.0 / 60.0);
+      kit::TouchDriver::Release("Fire1");
+      continue;
+    }
     Transform* t = GameObject::Find("Characters") ? GameObject::Find("Characters")->transform()->Find(m.who + "/Head") : nullptr;
     ASSERT_NE(t, nullptr) << when << ": no head (is he one of \"Characters\"?)";
     auto* head = t->gameObject()->GetComponent<Collider>();

@@ -13,6 +13,7 @@ namespace {
 using namespace engine;
 using game::Gun;
 using game::LevelAIScript;
+using coretest::Frames;
 
 class Director : public gunmentest::GunmenTest {
  protected:

@@ -222,7 +222,9 @@ class Traffic:
                 assert d >= clearance, "%s: %s is %.1f m from the loop" % (self.name, who, d)
 
 
-def level(n, characters, paths, props, cars, extra_root=(), setting=MAIN_STREET, traffic=()):
+def level(n, characters, paths, props, cars, extra_root=(), setting=MAIN_STREET, traffic=(), components=()):
+    """The template of mission `n`; `components` go on its root, where the rifle and the level's
+    start scripts find them by the template's name."""
     at, yaw = setting.player()
     for loop in traffic:
         loop.check_clear_of(characters, paths)
@@ -235,6 +237,8 @@ def level(n, characters, paths, props, cars, extra_root=(), setting=MAIN_STREET,
     ] + ([{"name": "Props", "children": props}] if props else []) +
         ([{"name": TRAFFIC, "children": [o for loop in traffic for o in loop.objects()]}] if traffic else []) +
         list(extra_root) + ([setting.look] if setting.look else [])}
+    if components:
+        root["components"] = list(components)
     write(OUT + "/level_%d.json" % n, root)
 
 def pts(*p):

@@ -1,0 +1,57 @@
+#include "game/levels/level18_script.h"
+
+#include "engine/anim/animator.h"
+#include "game/ai/level_ai_script.h"
+#include "game/base/face.h"
+#include "game/base/verdict.h"
+#include "game/levels/staging.h"
+
+namespace game {
+
+namespace {
+
+// The director on "Levels" has been switched on: the player was noticed.
+bool DirectorAwake() {
+  engine::GameObject* levels = engine::GameObject::Find("Levels");
+  LevelAIScript* director = levels ? levels->GetComponent<LevelAIScript>() : nullptr;
+  return director && director->enabled();
+}
+
+}  // namespace
+
+void Level18Script::Start() { Invoke("DoAI", Time); }
+
+void Level18Script::DoAI() {
+  engine::GameObject* target = RealTarget.get();
+  if (!target || DirectorAwake() || GunShared::Var1 != GunShared::NoShot) return;
+  FaceTowards(target, BriefCaseMan.get());
+  SetParam(target, "Shoot", true);
+  SetParam(BriefCaseMan, "Death", true);
+  if (engine::GameObject* paths = engine::GameObject::Find("Paths Run"))
+    for (size_t i = 1; i < paths->children().size(); ++i) paths->children()[i]->SetActive(true);
+  if (engine::GameObject* people = engine::GameObject::Find("Characters")) {
+    const auto& crowd = people->children();
+    for (size_t i = 2; i < crowd.size(); ++i) {
+      if (auto* anim = crowd[i]->GetComponent<engine::Animator>()) anim->set_enabled(true);
+      SetParam(crowd[i], "Run", true);
+    }
+  }
+  Invoke("DoFail", 2);
+}
+
+void Level18Script::DoFail() {
+  if (GunShared::Var1 == GunShared::NoShot) FailLostTarget();
+}
+
+void Level18Script::Describe(engine::TypeBuilder<Level18Script>& t) {
+  using L = Level18Script;
+  t.field("RealTarget", &L::RealTarget)
+      .field("BriefCaseMan", &L::BriefCaseMan)
+      .field("Time", &L::Time)
+      .op("DoAI", &L::DoAI)
+      .op("DoFail", &L::DoFail);
+}
+
+ENGINE_REGISTER(Level18Script, engine::Behaviour);
+
+}  // namespace game
