@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -96,6 +97,14 @@ const std::vector<LevelCase>& Cases() {
       {.level = 12, .sight = {{"Sack Robber", 1, 15}, {"Cash Robber", 1, 15}, {"Crate Robber", 1, 15}}, .moving = {0, 1, 2},
        .names = {"Fail Cubes", "Getaway Van", "Corner Grocery"}},
       {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop", "ATM Lamp"}},
+      // The saloon halts at about 18 s; the gangster is out at 20.4 s and walks from 22.4 s to the
+      // hotel's door, which he reaches at about 42 s.
+      {.level = 21, .sight = {{"Gangster", 21, 40}},
+       .names = {"Grand Hotel", "Hotel Entrance", "Fail Cube", "Level Scripts", "Drop-off Loop"}},
+      // The bomber walks along the road into the square and reaches the crowd at about 44 s; his
+      // handler stands across the road.
+      {.level = 22, .sight = {{"Bomber", 1, 40}, {"Handler", 1, 40}}, .moving = {0},
+       .names = {"Lantern Square", "Bus Shelter", "Fail Cube", "Level Scripts"}},
   };
   return cases;
 }
@@ -300,6 +309,10 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
   for (Collider* col : root->GetComponentsInChildren<Collider>(true))
     if (!col->isTrigger && !CharacterOf(chars, col->transform())) solids.push_back(col);
 
+  // Someone a script shows only later (a passenger getting out of a car) is checked as he will
+  // be then.
+  for (int i = 0; i < chars->childCount(); ++i) chars->GetChild(i)->gameObject()->SetActive(true);
+  engine::Frame(coretest::kFrame);
   int counted = 0, loneTargets = 0;
   for (int i = 0; i < chars->childCount(); ++i) {
     GameObject* person = chars->GetChild(i)->gameObject();
@@ -375,14 +388,23 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
   }
   EXPECT_TRUE(marker->position().y >= 20 && marker->position().y <= 31) << "firing position at " << marker->position().y;
 
-  // The tally starts at the row's count and each counted person lowers it once.
-  if (facts.enemies)
-    EXPECT_EQ(counted, *facts.enemies) << "people with DecreaseCounter against `enemies` of the level facts";
+  // The tally starts at the row's count, or where the template's SceneTally sets it when the row
+  // leaves it to the scene, and each counted person lowers it once.
+  const std::vector<game::SceneTally*> sceneTally = root->GetComponentsInChildren<game::SceneTally>(true);
+  EXPECT_LE(sceneTally.size(), 1u) << "one SceneTally sets the starting tally";
+  std::optional<int> start = facts.enemies;
+  if (facts.enemies) {
+    EXPECT_TRUE(sceneTally.empty()) << "a SceneTally where the level facts fix the count does nothing";
+  } else if (!sceneTally.empty()) {
+    start = sceneTally[0]->TotalEnemies;
+  }
+  if (start)
+    EXPECT_EQ(counted, *start) << "people with DecreaseCounter against the starting tally";
   else
     EXPECT_GE(counted, 1);
   EXPECT_LE(loneTargets, 1) << "one lone target at most";
   if (loneTargets) {
-    EXPECT_EQ(facts.enemies.value_or(1), 1) << "a lone target's kill ends the mission";
+    EXPECT_EQ(start.value_or(1), 1) << "a lone target's kill ends the mission";
   }
   EXPECT_FALSE(GameObject::FindGameObjectsWithTag("Building").empty()) << "walls the rifle hits as buildings";
 }
@@ -577,6 +599,7 @@ TEST_P(LevelTemplateTest, TrafficDrivesItsLoopUprightOnTheRoad) {
   };
   std::vector<Track> cars;
   for (game::AiCarNew* car : root->GetComponentsInChildren<game::AiCarNew>(true)) {
+    if (!car->isActiveAndEnabled()) continue;  // off until a script sets it going: its own tests drive it
     SCOPED_TRACE(car->gameObject()->name());
     ASSERT_TRUE(car->pathGroup) << "a self-driving car without its \"pathGroup\"";
     ASSERT_GE(car->path.size(), 4u) << "its loop has too few waypoints";
@@ -623,6 +646,8 @@ TEST_P(LevelTemplateTest, TrafficDrivesItsLoopUprightOnTheRoad) {
 TEST_P(LevelTemplateTest, ADeathLeavesTheBodyLyingWhereTheCharacterStood) {
   GameObject* level = Spawn();
   GameObject* person = level->transform()->Find("Characters")->GetChild(0)->gameObject();
+  person->SetActive(true);  // one a script shows later, as he will be then
+  engine::Frame(coretest::kFrame);
   Ref<GameObject> living(person);
   Vec3 stood = person->transform()->position();
   person->GetComponent<kit::DamageManager>()->hp = 0;
