@@ -5,9 +5,9 @@ from levels.stage import *  # noqa: F401,F403
 
 
 # Level number 21, dusk on Hotel Row: after a meeting with his boss a gangster is driven back to
-# the Grand Hotel. The black saloon comes down the side road behind the east blocks, turns into
-# the street, halts in front of the tobacconist's, lets him out and drives on west; he strolls
-# along the pavement to the hotel's revolving door, where he is gone (the fail cube).
+# the Grand Hotel. The black saloon comes round from behind the north row into the street,
+# halts in front of the tobacconist's, lets him out and drives on west; he strolls along the
+# pavement to the hotel's revolving door, where he is gone (the fail cube).
 #
 # Hotel Row runs along X at z 62 from x -150 to 50: road z 56..68, pavements 52..56 and 68..72,
 # the north row's fronts at z 74. The player's rooftop stands south of it at the origin.
@@ -54,13 +54,14 @@ lamps = [inst("prefabs/city/street_light", "Street Light %d" % (i + 1), [x, KERB
 
 # ---- The drop-off ----
 
-# The saloon drives in the north lane westward: from its start on the side road beyond the east
-# end (hidden behind the east corner), into the street, past the halt in front of the tobacconist,
-# on west off the street's end, back east behind the north row and round again.
+# The saloon drives in the north lane westward: from its start on the road behind the north row
+# (hidden by the east corner), round past the street's east end into it, to the halt in front of
+# the tobacconist's, on west off the street's far end, back east behind the north row and round
+# again, past the hotel without stopping.
 LANE = 3.8
 STOP_X = 3.5  # where it halts, about: its rear door
 DRIVE = Traffic("Drop-off Loop", HOTEL_ROW, STREET, 135, [], lane=LANE, westward=True)
-CAR_START = 0.84  # share of the loop: on the side road, heading south
+CAR_START = 0.84  # share of the loop: on the road behind the north row, hidden by its east corner
 DOOR = [STOP_X, 0, 67.4]  # where the gangster steps out, beside the rear door
 CAR = "Cars/Drop-off Car"
 
@@ -134,6 +135,7 @@ sun = {"name": "Low Sun", "rotation": [14, -60, 0], "components": [
 parked = [car("Parked Car 1", [-30, 0, 58.6], 90, "Car_White"), car("Parked Car 2", [20, 0, 58.6], 90, "Car_Red"),
           car("Parked Car 3", [-52, 0, 58.6], 90, "Car_Blue")]
 
+# Everyone but the gangster, who steps out beside the halted saloon, stands clear of its lane.
 DRIVE.check_clear_of(characters[1:], paths[1:], clearance=3)
 # The loop's waypoints (it carries no traffic of its own: the saloon's driver drives it).
 waypoints = {"name": TRAFFIC, "children": DRIVE.objects()}
