@@ -147,7 +147,7 @@ TARGET_LINES = [
     "Target: the street thug",
     "Targets: the three plotters",
     "Target: the gangster leaving the car",
-    "Target: the suicide bomber",
+    "Targets: the bomber and his handler",
     "Targets: the four gangsters",
     "Target: the blackmailer with a bodyguard",
     "Targets: the two smugglers",

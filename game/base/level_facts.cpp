@@ -332,7 +332,7 @@ const std::vector<LevelFacts>& Rows() {
       {.level = 22,
        .enemies = std::nullopt,
        .headline = "BOMB DEFUSED!",
-       .targetLine = "Target: the suicide bomber",
+       .targetLine = "Targets: the bomber and his handler",
        .briefing = "A suicide bomber is seen in the city, kill him to protect your city.",
        .markedBriefing = "A <color=orange> <b>suicide bomber </b></color> is seen in the city, kill him to protect your city.",
        .launch = {.paths = kPathsRun},

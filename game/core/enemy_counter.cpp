@@ -47,6 +47,18 @@ void EnemyCounter::Describe(engine::TypeBuilder<EnemyCounter>& t) {
   t.field("a", &EnemyCounter::a).field("flag", &EnemyCounter::flag);
 }
 
+// ---- SceneTally ----
+
+void SceneTally::Awake() {
+  const LevelFacts& facts = PlayedLevelFacts();
+  EnemyCounter* tally = TallyOnGameManager();
+  if (facts.enemies || !tally) return;
+  tally->TotalEnemies = TotalEnemies;
+  tally->a = facts.paidEnemies.value_or(TotalEnemies);
+}
+
+void SceneTally::Describe(engine::TypeBuilder<SceneTally>& t) { t.field("TotalEnemies", &SceneTally::TotalEnemies); }
+
 // ---- DecreaseCounter ----
 
 void DecreaseCounter::Start() { flag = true; }
@@ -248,6 +260,7 @@ void GamePlay::Describe(engine::TypeBuilder<GamePlay>& t) {
 }
 
 ENGINE_REGISTER(EnemyCounter, MissionTally);
+ENGINE_REGISTER(SceneTally, engine::Behaviour);
 ENGINE_REGISTER(DecreaseCounter, engine::Behaviour);
 ENGINE_REGISTER(LevelTimer, engine::Behaviour);
 ENGINE_REGISTER(GamePlay, engine::Behaviour);

@@ -1,6 +1,7 @@
 #pragma once
 // The enemy tally and the mission clocks: EnemyCounter (on "GameManager") counts the enemies
-// still alive and completes the mission at 0; DecreaseCounter on each counted character lowers
+// still alive and completes the mission at 0, starting where SceneTally in the level template
+// says for the missions whose count the scene sets; DecreaseCounter on each counted character lowers
 // it once when the character dies; LevelTimer fails a timed mission at 0; GamePlay drives the
 // soldier missions.
 #include <string>
@@ -24,6 +25,18 @@ class EnemyCounter : public MissionTally {
   void Update() override;
 
   static void Describe(engine::TypeBuilder<EnemyCounter>& t);
+};
+
+// In a level template whose mission leaves its starting tally to the scene: when created, the
+// tally on "GameManager" starts at `TotalEnemies` and pays for that many. Where the level facts
+// fix the count, that count stays.
+class SceneTally : public engine::Behaviour {
+ public:
+  int TotalEnemies = 1;
+
+  void Awake() override;
+
+  static void Describe(engine::TypeBuilder<SceneTally>& t);
 };
 
 class DecreaseCounter : public engine::Behaviour {

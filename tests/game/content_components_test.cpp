@@ -56,7 +56,6 @@ const std::map<std::string, std::string>& MayBeUnplaced() {
       {"HorizontalOrVerticalLayoutGroup", ui},
       {"InputField", ui},
       {"KillScoreDisplay", "the kit's optional kill-score display; the HUD has none and nothing depends on it"},
-      {"Level23BodyHitBlastOnRagdoll", placedBy("22, a later issue")},
       {"LoadingController", loader},
       {"LoadingDots", indicator},
       {"LoadingScene", loader},

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -112,6 +113,14 @@ const std::vector<LevelCase>& Cases() {
        .shots = {{"RTyre", 12}}},
       // The assassin crosses the market to Agent Kazim at the fruit stall and shoots him at 30 s.
       {.level = 17, .sight = {{"Assassin", 1, 29.5}}, .names = {"Fountain", "Fruit Stall", "Assassin Approach", "Tea House"}},
+      // The saloon halts at about 18 s; the gangster is out at 20.4 s and walks from 22.4 s to the
+      // hotel's door, which he reaches at about 42 s.
+      {.level = 21, .sight = {{"Gangster", 21, 40}},
+       .names = {"Grand Hotel", "Hotel Entrance", "Fail Cube", "Level Scripts", "Drop-off Loop"}},
+      // The bomber walks along the road into the square and reaches the crowd at about 44 s; his
+      // handler stands across the road.
+      {.level = 22, .sight = {{"Bomber", 1, 40}, {"Handler", 1, 40}}, .moving = {0},
+       .names = {"Lantern Square", "Bus Shelter", "Fail Cube", "Level Scripts"}},
   };
   return cases;
 }
@@ -395,14 +404,23 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
   }
   EXPECT_TRUE(marker->position().y >= 20 && marker->position().y <= 31) << "firing position at " << marker->position().y;
 
-  // The tally starts at the row's count and each counted person lowers it once.
-  if (facts.enemies)
-    EXPECT_EQ(counted, *facts.enemies) << "people with DecreaseCounter against `enemies` of the level facts";
+  // The tally starts at the row's count, or where the template's SceneTally sets it when the row
+  // leaves it to the scene, and each counted person lowers it once.
+  const std::vector<game::SceneTally*> sceneTally = root->GetComponentsInChildren<game::SceneTally>(true);
+  EXPECT_LE(sceneTally.size(), 1u) << "one SceneTally sets the starting tally";
+  std::optional<int> start = facts.enemies;
+  if (facts.enemies) {
+    EXPECT_TRUE(sceneTally.empty()) << "a SceneTally where the level facts fix the count does nothing";
+  } else if (!sceneTally.empty()) {
+    start = sceneTally[0]->TotalEnemies;
+  }
+  if (start)
+    EXPECT_EQ(counted, *start) << "people with DecreaseCounter against the starting tally";
   else
     EXPECT_GE(counted, 1);
   EXPECT_LE(loneTargets, 1) << "one lone target at most";
   if (loneTargets) {
-    EXPECT_EQ(facts.enemies.value_or(1), 1) << "a lone target's kill ends the mission";
+    EXPECT_EQ(start.value_or(1), 1) << "a lone target's kill ends the mission";
   }
   EXPECT_FALSE(GameObject::FindGameObjectsWithTag("Building").empty()) << "walls the rifle hits as buildings";
 }
@@ -597,6 +615,7 @@ TEST_P(LevelTemplateTest, TrafficDrivesItsLoopUprightOnTheRoad) {
   };
   std::vector<Track> cars;
   for (game::AiCarNew* car : root->GetComponentsInChildren<game::AiCarNew>(true)) {
+    if (!car->isActiveAndEnabled()) continue;  // off until a script sets it going: its own tests drive it
     SCOPED_TRACE(car->gameObject()->name());
     ASSERT_TRUE(car->pathGroup) << "a self-driving car without its \"pathGroup\"";
     ASSERT_GE(car->path.size(), 4u) << "its loop has too few waypoints";

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace engine;
+using coretest::Frames;
 using game::Gun;
 using game::LevelAIScript;
 using coretest::Frames;

@@ -113,6 +113,20 @@ def dead_bodies(outfit):
     return ["prefab:prefabs/people/dead/%s_%s" % (key, pose) for pose in POSES]
 
 
+def dead_bodies_with(outfit, label, name, components=(), children=()):
+    """Dead bodies for an outfit that carry more than the plain ones (a bomber's blast): named
+    `name`, with `components` and `children` added, written once under their own `label`."""
+    key = "-".join([label] + [m.lower() for m in (outfit[2], outfit[3], outfit[0], outfit[1])] +
+                   ["%s_%s" % (kind, material.lower()) for kind, material in outfit[5:]])
+    if key not in written_outfits:
+        written_outfits.add(key)
+        for pose in POSES:
+            write(PEOPLE + "/dead/%s_%s.json" % (key, pose), {
+                "prefab": "prefabs/people/dead_body_" + pose, "name": name, "edits": wear(outfit, "Corpse/Model"),
+                "components": list(components), "children": list(children)})
+    return ["prefab:prefabs/people/dead/%s_%s" % (key, pose) for pose in POSES]
+
+
 def zone(kind):
     return [{"type": kind, "fields": {"RootObject": ".", "ParticleHit": "prefab:prefabs/effects/blood"}},
             {"type": "GetParent", "fields": {"parentobj": "."}}]
