@@ -96,6 +96,9 @@ const std::vector<LevelCase>& Cases() {
       {.level = 12, .sight = {{"Sack Robber", 1, 15}, {"Cash Robber", 1, 15}, {"Crate Robber", 1, 15}}, .moving = {0, 1, 2},
        .names = {"Fail Cubes", "Getaway Van", "Corner Grocery"}},
       {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop", "ATM Lamp"}},
+      // The gangsters hang about the court until the first of them falls; then they scatter.
+      {.level = 23, .sight = {{"Cap", 1, 12}, {"Green", 1, 12}, {"Grey", 1, 12}, {"Red", 1, 12}},
+       .names = {"Fail Cubes", "Level Scripts", "Court Surface", "Graffiti Wall"}},
   };
   return cases;
 }
