@@ -99,6 +99,9 @@ const std::vector<LevelCase>& Cases() {
       // The gangsters hang about the court until the first of them falls; then they scatter.
       {.level = 23, .sight = {{"Cap", 1, 12}, {"Green", 1, 12}, {"Grey", 1, 12}, {"Red", 1, 12}},
        .names = {"Fail Cubes", "Level Scripts", "Court Surface", "Graffiti Wall"}},
+      // The blackmailer and his bodyguard wait outside the hotel until the clock runs out.
+      {.level = 24, .sight = {{"ManWithJacket", 1, 55}, {"BodyGuard", 1, 55}},
+       .names = {"Level Scripts", "Grand Hotel", "Limousine", "Canopy"}},
   };
   return cases;
 }

@@ -172,14 +172,14 @@ TEST_F(GangstersTest, AKillBeforeTheWatcherIsArmedIsSeenWhenItArms) {
 
 class BlackmailerTest : public LevelsTest {
  protected:
-  // "Characters": the man he blackmails, the blackmailer, the bodyguard and two passers-by;
-  // three escape paths.
+  // "Characters" as in the template: the blackmailer, the bodyguard and three passers-by; three
+  // escape paths.
   void Build() {
     people.clear();
     paths.clear();
     MakeManager(24, 2);
     GameObject* characters = Obj("Characters");
-    for (const char* n : {"Victim", "ManWithJacket", "BodyGuard", "Passer 1", "Passer 2"}) {
+    for (const char* n : {"ManWithJacket", "BodyGuard", "Passer 1", "Passer 2", "Passer 3"}) {
       people[n] = Person(n);
       people[n]->transform()->SetParent(characters->transform());
     }
@@ -215,8 +215,9 @@ class BlackmailerTest : public LevelsTest {
   std::vector<GameObject*> paths;
 };
 
-TEST_F(BlackmailerTest, AtTheFirstKillTheSurvivorTurnsNervousAndEveryoneButTheVictimFlees) {
-  // The dead one leaves "Characters": its children 1 to 3 are then the survivor and the passers-by.
+TEST_F(BlackmailerTest, AtTheFirstKillTheSurvivorTurnsNervousAndThePassersByFlee) {
+  // The dead one leaves "Characters": its children 1 to 3 are then the three passers-by, the
+  // last of whom was child 4; the survivor, child 0, stays.
   for (const char* first : {"ManWithJacket", "BodyGuard"}) {
     SCOPED_TRACE(std::string("first killed: ") + first);
     Fresh();
@@ -230,7 +231,7 @@ TEST_F(BlackmailerTest, AtTheFirstKillTheSurvivorTurnsNervousAndEveryoneButTheVi
     RunFor(0.2);
     EXPECT_EQ(With("Nervous"), (std::set<std::string>{survivor}));
     EXPECT_EQ(PathsOn(), 3);
-    EXPECT_EQ(With("Run"), (std::set<std::string>{survivor, "Passer 1", "Passer 2"}));
+    EXPECT_EQ(With("Run"), (std::set<std::string>{"Passer 1", "Passer 2", "Passer 3"}));
   }
 }
 
@@ -251,7 +252,8 @@ TEST_F(BlackmailerTest, WithoutEscapePathsThePeopleStillRun) {
   RunFor(2.1);
   Kill("ManWithJacket");
   RunFor(1.1);
-  EXPECT_EQ(With("Run"), (std::set<std::string>{"BodyGuard", "Passer 1", "Passer 2"}));
+  EXPECT_EQ(With("Run"), (std::set<std::string>{"Passer 1", "Passer 2", "Passer 3"}));
+  EXPECT_EQ(With("Nervous"), (std::set<std::string>{"BodyGuard"}));
   EXPECT_FALSE(script->flag);
 }
 
