@@ -55,7 +55,7 @@ def crown_boulevard():
              building("building_wide", "Near Block East", 22, 0, 0, "Plaster_Cream"),
              building("building_small", "Near Block Behind", 0, -18, 0, "Brick")]
     objs += [box("Hotel Forecourt", 0, 67.5, 0.1, [24, 0.2, 5], "Hotel_Marble", solid=True),
-             box("Red Carpet", 0, 66, 0.205, [2.6, 0.01, 8], "Hotel_Carpet_Red"),
+             box("Red Carpet", 0, 66.5, 0.205, [1.8, 0.01, 7], "Hotel_Carpet_Red"),
              box("Canopy", 0, 66.2, 3.9, [6.4, 0.16, 7.6], "Hotel_Canopy_Green"),
              box("Canopy Post West", -3, 62.7, 2, [0.12, 1.9, 0.12], "Brass", "Cylinder"),
              box("Canopy Post East", 3, 62.7, 2, [0.12, 1.9, 0.12], "Brass", "Cylinder"),
