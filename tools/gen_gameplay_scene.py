@@ -149,7 +149,7 @@ TARGET_LINES = [
     "Target: the gangster leaving the car",
     "Target: the suicide bomber",
     "Targets: the four gangsters by the basketball court",
-    "Targets: the blackmailer in the tan jacket and his bodyguard",
+    "Targets: the blackmailer and his bodyguard",
     "Targets: the two smugglers",
     "Targets: the three assassins on the rooftop",
     "Targets: the gangsters fighting the cops",

@@ -358,7 +358,7 @@ const std::vector<LevelFacts>& Rows() {
        .failure = {.timeUp = " Time Up..."},
        .handIntro = true,
        .targetPicture = kSilhouette,
-       .targetLine = "Targets: the blackmailer in the tan jacket and his bodyguard",
+       .targetLine = "Targets: the blackmailer and his bodyguard",
        .briefing = "Kill the person with body guard. He is a blackmailer.",
        .markedBriefing = "<color=orange> <b>Kill the person with body guard </b></color>. He is a blackmailer.",
        .launch = {.people = PeopleOnLaunch::Wake},
