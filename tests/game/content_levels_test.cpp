@@ -121,6 +121,12 @@ const std::vector<LevelCase>& Cases() {
       // handler stands across the road.
       {.level = 22, .sight = {{"Bomber", 1, 40}, {"Handler", 1, 40}}, .moving = {0},
        .names = {"Lantern Square", "Bus Shelter", "Fail Cube", "Level Scripts"}},
+      // The gangsters hang about the court until the first of them falls; then they scatter.
+      {.level = 23, .sight = {{"Cap", 1, 12}, {"Green", 1, 12}, {"Grey", 1, 12}, {"Red", 1, 12}},
+       .names = {"Fail Cubes", "Level Scripts", "Court Surface", "Graffiti Wall"}},
+      // The blackmailer and his bodyguard wait outside the hotel until the clock runs out.
+      {.level = 24, .sight = {{"ManWithJacket", 1, 55}, {"BodyGuard", 1, 55}},
+       .names = {"Level Scripts", "Grand Hotel", "Limousine", "Canopy"}},
   };
   return cases;
 }
