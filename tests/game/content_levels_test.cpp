@@ -96,6 +96,13 @@ const std::vector<LevelCase>& Cases() {
       {.level = 12, .sight = {{"Sack Robber", 1, 15}, {"Cash Robber", 1, 15}, {"Crate Robber", 1, 15}}, .moving = {0, 1, 2},
        .names = {"Fail Cubes", "Getaway Van", "Corner Grocery"}},
       {.level = 13, .sight = {{"IT Guy", 1, 10}}, .names = {"ATM", "Laptop", "ATM Lamp"}},
+      // The man in the grey suit walks to the media van's tail (about 30 s) and stops there.
+      {.level = 18, .sight = {{"Real Target", 1, 40}}, .moving = {0}, .names = {"Media Van", "Van Tail", "Studios", "Coffee Cart"}},
+      // The thug walks up Grocer Row and turns into the alley at about 25 s.
+      {.level = 19, .sight = {{"Real Target", 1, 22}}, .moving = {4}, .names = {"SportBike", "Fail Cube", "Corner Grocery"}},
+      // The plotters stand round their car until the plan goes out at 40 s.
+      {.level = 20, .sight = {{"Fat Man", 1, 38}, {"Man In Black", 1, 38}, {"Man In Blue", 1, 38}},
+       .names = {"Plot Watch", "Plot Laptop", "Car Park Deck"}},
   };
   return cases;
 }
@@ -170,6 +177,18 @@ DirectorStep DirectorStepOf(int m) {
 
 // Whether the finisher can ever run: always, or after the lone target's kill.
 bool FinisherRuns(const game::Finisher& f, bool loneTarget) { return f.present && (f.always || loneTarget); }
+
+// Whether the finisher that follows the lone target's kill sets child 0 of "Characters" off along
+// the first path. A target carried on as the bullet arrives would be missed, so there child 0 is
+// a bystander and the main target comes later.
+bool FinisherCarriesOffChild0(const game::LevelFacts& facts) {
+  const game::Finisher& f = facts.finisher;
+  const auto hasChild0 = [](const Children& c) {
+    return c.from == 0 || std::find(c.indices.begin(), c.indices.end(), 0) != c.indices.end();
+  };
+  return FinisherRuns(f, true) && f.reveal.empty() && hasChild0(f.paths) &&
+         std::any_of(f.people.begin(), f.people.end(), [&](const game::Release& r) { return hasChild0(r.who); });
+}
 
 // Everything the rifle and the bullet camera do to the level's children by index.
 std::vector<Reach> RifleReaches(const game::LevelFacts& facts, bool loneTarget) {
@@ -318,9 +337,11 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
       EXPECT_EQ(MaterialNames(body->transform()->Find("Corpse/Model")), worn) << body->name();
     }
 
-    // Each hit collider names its character, and its zone feeds that character's health.
+    // Each hit collider names its character, and its zone feeds that character's health. (A
+    // trigger is no hit collider: the rifle's ray passes it by.)
     std::set<std::string> tags;
     for (Collider* col : person->GetComponentsInChildren<Collider>(true)) {
+      if (col->isTrigger) continue;
       GameObject* go = col->gameObject();
       tags.insert(go->tag());
       auto* link = go->GetComponent<game::GetParent>();
@@ -357,7 +378,7 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
       EXPECT_EQ(health->hp, 100);
       EXPECT_NE(person->GetComponent<game::FailDueToInnocentKill>(), nullptr) << "an innocent's death fails the mission";
     }
-    if (i == 0) {
+    if (i == 0 && !FinisherCarriesOffChild0(facts)) {
       EXPECT_TRUE(counts) << "child 0 of \"Characters\" is the main target";
     }
 
