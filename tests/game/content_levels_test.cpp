@@ -337,11 +337,9 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
       EXPECT_EQ(MaterialNames(body->transform()->Find("Corpse/Model")), worn) << body->name();
     }
 
-    // Each hit collider names its character, and its zone feeds that character's health. (A
-    // trigger is no hit collider: the rifle's ray passes it by.)
+    // Each hit collider names its character, and its zone feeds that character's health.
     std::set<std::string> tags;
     for (Collider* col : person->GetComponentsInChildren<Collider>(true)) {
-      if (col->isTrigger) continue;
       GameObject* go = col->gameObject();
       tags.insert(go->tag());
       auto* link = go->GetComponent<game::GetParent>();

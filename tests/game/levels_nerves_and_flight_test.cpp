@@ -39,7 +39,7 @@ class NerveTriggerTest : public LevelsTest {
   GameObject* Walker(const std::string& name) {
     GameObject* g = Obj(name);
     auto* box = g->AddComponent<BoxCollider>();
-    box->isTrigger = true;  // a sensor at the feet: rays pass it by
+    box->isTrigger = true;
     box->size = Vec3(0.5f, 0.4f, 0.5f);
     Frames(2);
     return g;

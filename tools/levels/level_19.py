@@ -67,8 +67,13 @@ planters = [inst("prefabs/city/planter", "Planter %d" % (i + 1), [x, KERB, 58.3]
 
 target = person("target", "Real Target", [-30, KERB, WALK_Z], 90,
                 clothes("Suit_Grey", "Pants_Dark", gear=[("briefcase", "Leather_Black")]), {"Walk": True})
-# A sensor at his feet: the trigger by the van knows him by name. Rays pass it by.
-target["components"].append({"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 0.4, 0.5], "center": [0, 0.2, 0]}})
+# His own box round his shoes: the trigger by the van knows him by its name. A shot that meets it
+# is a body shot.
+target["tag"] = "floor"
+target["components"] += [
+    {"type": "BoxCollider", "fields": {"size": [0.44, 0.3, 0.44], "center": [0, 0.15, 0]}},
+    {"type": "Hit_Body", "fields": {"RootObject": "Characters/Real Target", "ParticleHit": "prefab:prefabs/effects/blood"}},
+    {"type": "GetParent", "fields": {"parentobj": "Characters/Real Target"}}]
 
 people = [
     target,
