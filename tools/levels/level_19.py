@@ -39,7 +39,6 @@ BOULEVARD = Setting(
 
 # The outside-broadcast van: a white box body with a blue stripe, a cab to the east, a folded
 # dish and a mast on the roof.
-VAN_Y = 0
 van = {"name": "Media Van", "position": [VAN_TAIL + 3, 0, STREET_Z + 4.3], "rotation": [0, 90, 0], "children": [
     prim("Box", "Cube", [0, 1.65, -0.6], [2.3, 2.5, 4.6], "Car_White", solid=True, tag="Building"),
     prim("Stripe", "Cube", [0, 1.3, -0.6], [2.32, 0.35, 4.62], "Shirt_Blue"),
