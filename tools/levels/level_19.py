@@ -50,9 +50,10 @@ van = {"name": "Media Van", "position": [VAN_TAIL + 3, 0, STREET_Z + 4.3], "rota
     prim("Mast Head", "Cube", [0.7, 4.55, -1.9], [0.5, 0.25, 0.25], "Gun_Metal")] + [
     prim("Wheel %d" % i, "Cylinder", [x, 0.38, z], [0.76, 0.14, 0.76], "Tyre", rot=[0, 0, 90])
     for i, (x, z) in enumerate([(-1.1, 1.9), (1.1, 1.9), (-1.1, -1.9), (1.1, -1.9)])]}
-# Where he stops: the van's tail, once he walks into it.
-nerve_trigger = {"name": "Van Tail", "position": [VAN_TAIL - 2.6, 1, WALK_Z], "components": [
-    {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2, 2.4]}},
+# Where he stops: the van's tail, once he walks into it. It floats clear of the pavement and the
+# street, so that no solid but the people lies in its reach.
+nerve_trigger = {"name": "Van Tail", "position": [VAN_TAIL - 2.6, 1.3, WALK_Z], "components": [
+    {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 1.1, 2.4]}},
     {"type": "Level19Script", "fields": {"Enemy_": "Characters/Real Target", "EnemyPath": "Paths Run/Real Target Walk"}}]}
 coffee_cart = {"name": "Coffee Cart", "position": [-8, KERB, 75.1], "children": [
     prim("Counter", "Cube", [0, 0.5, 0], [1.6, 1.0, 0.8], "Wood", solid=True, tag="Building"),
@@ -66,11 +67,11 @@ planters = [inst("prefabs/city/planter", "Planter %d" % (i + 1), [x, KERB, 58.3]
 
 target = person("target", "Real Target", [-30, KERB, WALK_Z], 90,
                 clothes("Suit_Grey", "Pants_Dark", gear=[("briefcase", "Leather_Black")]), {"Walk": True})
-# His own box round his shoes: the trigger by the van knows him by its name. A shot that meets it
-# is a body shot.
+# His own box at his hips, inside his body's: the trigger by the van knows him by its name. A shot
+# that meets it is a body shot.
 target["tag"] = "floor"
 target["components"] += [
-    {"type": "BoxCollider", "fields": {"size": [0.44, 0.3, 0.44], "center": [0, 0.15, 0]}},
+    {"type": "BoxCollider", "fields": {"size": [0.3, 0.3, 0.3], "center": [0, 0.95, 0]}},
     {"type": "Hit_Body", "fields": {"RootObject": "Characters/Real Target", "ParticleHit": "prefab:prefabs/effects/blood"}},
     {"type": "GetParent", "fields": {"parentobj": "Characters/Real Target"}}]
 
