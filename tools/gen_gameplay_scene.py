@@ -232,7 +232,8 @@ scene = {"name": "Gameplay", "objects": [
             "CoinRow": P + "CompletePanel/CoinRow", "Timer": H + "Timer", "timeText": H + "Timer/TimeText:Text",
             "WarningImage": H + "WarningImage", "PowerOuter": H + "PowerOuter", "PowerInner": H + "PowerOuter/PowerInner",
             "SliderZoom": H + "ZoomSlider:Slider", "gpnoads": H + "NoAdsNotice"}},
-        {"type": "EnemyCounter"},
+        # The count that stays for the levels without one of their own (each has one target).
+        {"type": "EnemyCounter", "fields": {"TotalEnemies": 1}},
         {"type": "AudioSource", "enabled": False, "fields": {"clip": "coins", "playOnAwake": True}},
     ]},
     # The AI director, switched on when the player gives himself away.

@@ -113,6 +113,13 @@ const std::vector<LevelCase>& Cases() {
        .shots = {{"RTyre", 12}}},
       // The assassin crosses the market to Agent Kazim at the fruit stall and shoots him at 30 s.
       {.level = 17, .sight = {{"Assassin", 1, 29.5}}, .names = {"Fountain", "Fruit Stall", "Assassin Approach", "Tea House"}},
+      // The man in the grey suit walks to the media van's tail (about 30 s) and stops there.
+      {.level = 18, .sight = {{"Real Target", 1, 40}}, .moving = {0}, .names = {"Media Van", "Van Tail", "Studios", "Coffee Cart"}},
+      // The thug walks up Grocer Row and turns into the alley at about 25 s.
+      {.level = 19, .sight = {{"Real Target", 1, 22}}, .moving = {4}, .names = {"SportBike", "Fail Cube", "Corner Grocery"}},
+      // The plotters stand round their car until the plan goes out at 40 s.
+      {.level = 20, .sight = {{"Fat Man", 1, 38}, {"Man In Black", 1, 38}, {"Man In Blue", 1, 38}},
+       .names = {"Plot Watch", "Plot Laptop", "Car Park Deck"}},
       // The saloon halts at about 18 s; the gangster is out at 20.4 s and walks from 22.4 s to the
       // hotel's door, which he reaches at about 42 s.
       {.level = 21, .sight = {{"Gangster", 21, 40}},
@@ -201,6 +208,18 @@ DirectorStep DirectorStepOf(int m) {
 
 // Whether the finisher can ever run: always, or after the lone target's kill.
 bool FinisherRuns(const game::Finisher& f, bool loneTarget) { return f.present && (f.always || loneTarget); }
+
+// Whether the finisher that follows the lone target's kill sets child 0 of "Characters" off along
+// the first path. A target carried on as the bullet arrives would be missed, so there child 0 is
+// a bystander and the main target comes later.
+bool FinisherCarriesOffChild0(const game::LevelFacts& facts) {
+  const game::Finisher& f = facts.finisher;
+  const auto hasChild0 = [](const Children& c) {
+    return c.from == 0 || std::find(c.indices.begin(), c.indices.end(), 0) != c.indices.end();
+  };
+  return FinisherRuns(f, true) && f.reveal.empty() && hasChild0(f.paths) &&
+         std::any_of(f.people.begin(), f.people.end(), [&](const game::Release& r) { return hasChild0(r.who); });
+}
 
 // Everything the rifle and the bullet camera do to the level's children by index.
 std::vector<Reach> RifleReaches(const game::LevelFacts& facts, bool loneTarget) {
@@ -392,7 +411,7 @@ TEST_P(LevelTemplateTest, PeopleAreWiredTaggedAndCountedAsTheTallyExpects) {
       EXPECT_EQ(health->hp, 100);
       EXPECT_NE(person->GetComponent<game::FailDueToInnocentKill>(), nullptr) << "an innocent's death fails the mission";
     }
-    if (i == 0) {
+    if (i == 0 && !FinisherCarriesOffChild0(facts)) {
       EXPECT_TRUE(counts) << "child 0 of \"Characters\" is the main target";
     }
 

@@ -252,3 +252,19 @@ def main_street_traffic(paint):
 
 street_cars = [car("Parked Car 1", [-16, 0, 59], 90), car("Parked Car 2", [13, 0, 65], -90, "Car_Blue"),
                car("Parked Car 3", [30, 0, 59], 90, "Car_White"), car("Parked Car 4", [-38, 0, 65], -90, "Car_Black")]
+
+
+def prim(name, mesh, pos, scale, material, rot=None, solid=False, tag=None, children=None):
+    """A piece of a prop: one primitive mesh in one material, solid (a box the rifle and the
+    runners meet) when asked."""
+    o = {"name": name, "position": list(pos), "scale": list(scale),
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "materials": [material]}}]}
+    if rot:
+        o["rotation"] = list(rot)
+    if solid:
+        o["components"].append({"type": "BoxCollider"})
+    if tag:
+        o["tag"] = tag
+    if children:
+        o["children"] = children
+    return o
