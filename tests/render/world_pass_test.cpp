@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/data/content.h"
+#include "engine/render/gl/frame_parts.h"
 #include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_pass.h"
@@ -288,6 +289,34 @@ TEST_F(WorldPass, AWideMeshIsDrawnInPiecesOfTheScreenEachWithTheLampsThatReachTh
   EXPECT_NEAR(p.AtF(0.5f - off, 0.5f).r, p.AtF(0.5f + off, 0.5f).r, 0.01f);
   EXPECT_LT(p.AtF(0.5f, 0.5f).r, 0.01f);
   EXPECT_LT(p.AtF(0.5f, 0.1f).r, 0.01f);
+}
+
+TEST_F(WorldPass, AFrameHandedOverInPartsIsTheFrameHandedOverWhole) {
+  MakeCamera();
+  MakeSun({30, 60, 0});
+  // Overlapping opaque, lit and blended meshes, so each part draws over what the one before drew.
+  MakeMesh(PrimitiveType::Cube, {0.5f, 0, 8}, Plain({0.2f, 0.9f, 0.2f, 1}), {0, 45, 0}, {6, 6, 6});
+  MakeMesh(PrimitiveType::Sphere, {0, 0, 3}, Plain({0.9f, 0.2f, 0.2f, 1}), {}, {1.5f, 1.5f, 1.5f});
+  auto glass = Plain({0.2f, 0.2f, 0.9f, 0.5f});
+  glass->renderQueue = 3000;
+  MakeMesh(PrimitiveType::Quad, {-0.5f, 0, 2}, glass, {}, {1.5f, 1.5f, 1});
+  GameObject* go = GameObject::Create("Lamp");
+  go->transform()->set_position({0.5f, 0.5f, 1.5f});
+  auto* lamp = go->AddComponent<Light>();
+  lamp->type = LightType::Point;
+  lamp->range = 3;
+  lamp->intensity = 2;
+  const size_t saved = gl::PartTriangles();
+  gl::SetPartTriangles(0);
+  const size_t before = gl::PartsEnded();
+  Picture whole = Draw();
+  EXPECT_EQ(gl::PartsEnded(), before);
+  gl::SetPartTriangles(1);
+  Picture parts = Draw();
+  gl::SetPartTriangles(saved);
+  EXPECT_GE(gl::PartsEnded() - before, size_t(gl::LastWorldPassStats().drawCalls)) << "every draw a part of its own";
+  EXPECT_EQ(parts.rgba(), whole.rgba());
+  EXPECT_GT(whole.AtF(0.5f, 0.5f).r, 0.3f);
 }
 
 // The UI over the world: where it is fully opaque no camera draws, and the picture is the one

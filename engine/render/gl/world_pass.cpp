@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame.h"
+#include "engine/render/gl/frame_parts.h"
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/textures.h"
 #include "engine/render/gl/ui_pass.h"
@@ -535,6 +536,7 @@ void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect)
   gl.Cull(false);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++s.stats.drawCalls;
+  Drew(1);
 }
 
 GLuint TextureOr(std::string_view name, GLuint fallback) {
@@ -583,6 +585,7 @@ void DrawDepth(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
   glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
   glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
   ++s.stats.depthDrawCalls;
+  Drew(size_t(range.count) / 3);
 }
 
 // One mesh part or sprite through the lit mesh program, `whole` being the pixels it may cover;
@@ -696,6 +699,7 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
     }
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
     ++s.stats.drawCalls;
+    Drew(size_t(range.count) / 3);
   }
   if (cut) {
     const PixelBox& v = s.cam.viewport;
@@ -755,6 +759,7 @@ void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Ma
   glUniform1i(s.pu.additive, additive ? 1 : 0);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(live.size()));
   ++s.stats.drawCalls;
+  Drew(2 * live.size());
   s.stats.particles += int(live.size());
 }
 
@@ -785,6 +790,7 @@ void DrawCover(GlCache& gl, const PixelRect& px, int width, int height) {
   glViewport(0, 0, width, height);  // the cover is in target pixels; the scissor keeps it to the camera
   glDepthFunc(GL_ALWAYS);
   glDrawArrays(GL_TRIANGLES, 0, s.coverVertices);
+  Drew(size_t(s.coverVertices) / 3);
   glDepthFunc(GL_LEQUAL);
   glViewport(px.x, px.y, px.w, px.h);
 }

@@ -3,8 +3,8 @@
 // increasing depth into its viewport rect, cleared as its flags say, then its draw list: lit
 // meshes, sprites and particle billboards, with fog. The depth of the opaque meshes large on
 // screen goes first so each pixel's colour shades once, a mesh takes only the lamps that reach
-// it, and nothing is drawn where the UI covers the target. Counters of the last frame for tests
-// and benchmarks.
+// it, and nothing is drawn where the UI covers the target. The frame goes to the GL in parts
+// (frame_parts.h). Counters of the last frame for tests and benchmarks.
 #include <cstddef>
 
 namespace engine::gl {
