@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <map>
+#include <tuple>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/textures.h"
 #include "engine/render/gl/ui_pass.h"
+#include "engine/render/gl/world_batches.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_shaders.h"
 #include "engine/render/light.h"
@@ -167,6 +170,15 @@ struct State {
   std::vector<PixelBox> lightBoxes;
   std::vector<LightPiece> pieces;
   std::vector<PixelBox> itemBoxes;  // where each item of the camera may fall on screen
+  // Small meshes merged: per item of the camera kAlone, kMerged (into an earlier item's batch) or
+  // the index of the batch it leads; the batches' parts; how long each renderer has kept its place.
+  std::vector<int> batchOf;
+  std::vector<std::vector<BatchPart>> batchParts;
+  struct Rest {
+    Mat4 model{1.0f};
+    int since = 0, seen = 0;  // frames
+  };
+  std::unordered_map<const Renderer*, Rest> rest;
   int drawn = 0;  // counts the meshes drawn
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
@@ -590,7 +602,10 @@ void DrawDepth(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
 
 // One mesh part or sprite through the lit mesh program, `whole` being the pixels it may cover;
 // `depthDone` when DrawDepth laid its depth.
-void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, float pixelsPerUnit, bool depthDone) {
+// `merged`: the buffers of the batch the item leads, drawn in its place with its material and
+// lamps, already in the world.
+void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, float pixelsPerUnit, bool depthDone,
+                  const GpuMesh* merged = nullptr) {
   State& s = S();
   const Material& mat = *item.material;
   Mat4 model = item.model;
@@ -611,6 +626,11 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
     texture = TextureOr(sr->sprite, SpriteTexture(mat.texture));
     uvRect = Vec4(sr->flipX ? -1 : 1, sr->flipY ? 1 : -1, sr->flipX ? 1 : 0, sr->flipY ? 0 : 1);
     lit = false;
+  } else if (merged) {
+    gpu = merged;
+    range = gpu->submeshes[0];
+    model = Mat4(1.0f);
+    texture = SpriteTexture(mat.texture);
   } else {
     gpu = MeshPartBuffers(item, pixelsPerUnit, &range);
     texture = SpriteTexture(mat.texture);
@@ -632,7 +652,7 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
   gl.DepthWrite(!depthDone && (!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f)));
   glm::mat3 linear(model);
   float det = glm::determinant(linear);
-  gl.Cull(item.kind == DrawItem::MeshPart, FrontFace(model));
+  gl.Cull(item.kind == DrawItem::MeshPart, FrontFace(item.model));
   glm::mat3 normalMat = std::abs(det) > 1e-12f ? glm::inverseTranspose(linear) : linear;
   const Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
   const float gloss = std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f);
@@ -839,6 +859,54 @@ bool WithinClip(const Camera& cam, const Bounds& b) {
   return centre - reach >= cam.nearClipPlane && centre + reach <= cam.farClipPlane;
 }
 
+constexpr int kAlone = -1, kMerged = -2;
+
+// Whether an item may be merged with others: an opaque part of a mesh of few triangles (always
+// drawn whole), keeping every fragment, small on screen (no depth first, no pieces), that has
+// kept its place for kBatchRestFrames.
+bool Mergeable(const DrawItem& item, const PixelBox& box) {
+  State& s = S();
+  const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
+  if (item.kind != DrawItem::MeshPart || item.transparent || !mr || mr->mesh.get() != item.mesh ||
+      item.mesh->triangleCount() >= kLodMinTriangles || DepthFirst(item, box) ||
+      item.material->GetFloat("_DissolveAmount") > 0)
+    return false;
+  State::Rest& r = s.rest[item.renderer];
+  if (r.model != item.model || r.seen < s.frames - 1) r.model = item.model, r.since = s.frames;
+  r.seen = s.frames;
+  return s.frames - r.since >= kBatchRestFrames;
+}
+
+// Groups the camera's mergeable items by material, winding and the lamps that reach them
+// (s.batchOf, s.batchParts); each group of more than one is drawn where its nearest is.
+void MergeSmallMeshes(const DrawList& list, const std::vector<PixelBox>& boxes, const Camera* over) {
+  State& s = S();
+  auto& batchOf = s.batchOf;
+  batchOf.assign(list.items.size(), kAlone);
+  s.batchParts.clear();
+  std::map<std::tuple<const Material*, GLenum, std::vector<uint16_t>>, std::vector<size_t>> groups;
+  std::vector<uint16_t> reaching;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (!item.material || (over && !item.transparent && WithinClip(*over, item.bounds)) || !Mergeable(item, boxes[i]))
+      continue;
+    reaching.clear();
+    for (size_t k = 0; k < s.points.size() && int(reaching.size()) < shaders::kMaxPoint; ++k)
+      if (s.points[k].Reaches(item.bounds)) reaching.push_back(uint16_t(k));
+    groups[{item.material, FrontFace(item.model), reaching}].push_back(i);
+  }
+  for (const auto& [key, members] : groups) {
+    if (members.size() < 2) continue;
+    batchOf[members[0]] = int(s.batchParts.size());
+    auto& parts = s.batchParts.emplace_back();
+    for (size_t i : members) {
+      const DrawItem& item = list.items[i];
+      if (i != members[0]) batchOf[i] = kMerged;
+      parts.push_back({static_cast<const MeshRenderer*>(item.renderer)->mesh, item.submesh, item.model});
+    }
+  }
+}
+
 // `over`: a later camera that clears only depth and sees the same view over all of this one's
 // rect. It draws again every opaque mesh wholly between its clip planes (the rifle before the
 // player's eye) and paints over that mesh's pixels, so here such a mesh lays its depth only.
@@ -889,6 +957,7 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
   for (const DrawItem& item : list.items) boxes.push_back(OnScreen(item.bounds, proj * view, px));
   for (size_t i = 0; i < list.items.size(); ++i)
     if (list.items[i].material && DepthFirst(list.items[i], boxes[i])) DrawDepth(gl, list.items[i], pixelsPerUnit);
+  MergeSmallMeshes(list, boxes, over);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   for (size_t i = 0; i < list.items.size(); ++i) {
     const DrawItem& item = list.items[i];
@@ -901,6 +970,14 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
       DrawParticles(gl, item, view, proj);
     } else if (over && item.kind == DrawItem::MeshPart && !item.transparent && WithinClip(*over, item.bounds)) {
       ++s.stats.redrawnLater;
+    } else if (s.batchOf[i] == kMerged) {
+      continue;
+    } else if (s.batchOf[i] >= 0) {
+      const auto& parts = s.batchParts[size_t(s.batchOf[i])];
+      const GpuMesh& merged = BatchBuffers({&cam, item.renderer, item.submesh}, parts);
+      ++s.stats.batches;
+      s.stats.batchedMeshes += int(parts.size());
+      DrawMeshItem(gl, item, boxes[i], pixelsPerUnit, false, &merged);
     } else {
       DrawMeshItem(gl, item, boxes[i], pixelsPerUnit, DepthFirst(item, boxes[i]));
     }
@@ -920,6 +997,7 @@ void DrawWorld() {
   if (width <= 0 || height <= 0) return;
   if (++s.frames % 120 == 0) {
     PurgeMeshBuffers();
+    std::erase_if(s.rest, [&](const auto& e) { return s.frames - e.second.seen > 120; });
     // A compiled program holds memory: those of another scene's fog or lights go once unused.
     constexpr int kUnusedFrames = 600;
     std::erase_if(s.meshes, [&](const auto& e) { return e.second && s.frames - e.second->used > kUnusedFrames; });
@@ -968,6 +1046,7 @@ void DrawWorld() {
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   glViewport(0, 0, width, height);
+  EndBatchFrame();
 }
 
 }  // namespace engine::gl

@@ -16,6 +16,8 @@ struct WorldPassStats {
   int depthDrawCalls = 0;   // opaque meshes' depth, laid down before their colours
   int coverRects = 0;       // rectangles of the target the UI covers, where no camera draws
   int redrawnLater = 0;     // opaque meshes a later camera of the same view draws over
+  int batches = 0;          // draws of small meshes merged (world_batches.h)
+  int batchedMeshes = 0;    // the mesh parts they hold
   int particles = 0;
   int programSwitches = 0;
 };
