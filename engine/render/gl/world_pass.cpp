@@ -115,7 +115,7 @@ struct MeshVariant {
   bool textured = false, dissolve = false, lit = true;
   int fog = 0;     // 0 off, else the FogMode
   int dirs = 0;    // directional lights
-  int points = 0;  // point and spot lights
+  int points = 0;  // point and spot lights (ProgramPoints)
 
   int Code() const { return int(textured) | int(dissolve) << 1 | int(lit) << 2 | fog << 3 | dirs << 5 | points << 8; }
   std::string Source() const {
@@ -126,6 +126,12 @@ struct MeshVariant {
            shaders::kMeshFragment;
   }
 };
+
+// The point lights of the program that shades a piece lit by `n`: 0, 1, 2, 4 or 8, the slots
+// past n given dark lights, which add nothing. Each program held costs over a megabyte
+// of the driver's memory, and a night scene's pieces take every count from 0 to 8.
+int ProgramPoints(int n) { return n <= 2 ? n : n <= 4 ? 4 : 8; }
+static_assert(shaders::kMaxPoint == 8);
 
 struct MeshProgram {
   Program program;
@@ -678,19 +684,23 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
     variant.lit = lit;
     variant.fog = s.cam.fog;
     variant.dirs = lit ? int(s.cam.dirDir.size()) : 0;
-    variant.points = int(lights.size());
+    variant.points = ProgramPoints(int(lights.size()));
     MeshProgram* program = UseMesh(gl, variant);
     if (!program) continue;
     const MeshUniforms& u = program->u;
     if (program->lights != lights) {
+      // Slots past the lights: no colour, and a cone's edge past every cosine, so always dark.
       Vec4 pos[shaders::kMaxPoint], col[shaders::kMaxPoint];
       Vec3 dir[shaders::kMaxPoint];
+      std::fill(std::begin(pos), std::end(pos), Vec4(0));
+      std::fill(std::begin(col), std::end(col), Vec4(0, 0, 0, 2));
+      std::fill(std::begin(dir), std::end(dir), Vec3(0, 0, 1));
       for (size_t k = 0; k < lights.size(); ++k) {
         const PointLight& p = s.points[lights[k]];
         pos[k] = Vec4(Vec3(p.pos), 1 / p.pos.w), col[k] = p.color, dir[k] = p.dir;
       }
-      if (!lights.empty()) {
-        const auto n = GLsizei(lights.size());
+      if (variant.points > 0) {
+        const auto n = GLsizei(variant.points);
         glUniform4fv(u.pointPos, n, glm::value_ptr(pos[0]));
         glUniform4fv(u.pointColor, n, glm::value_ptr(col[0]));
         glUniform3fv(u.pointDir, n, glm::value_ptr(dir[0]));
