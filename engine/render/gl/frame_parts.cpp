@@ -8,8 +8,9 @@ namespace engine::gl {
 
 namespace {
 
-// Binned, a triangle costs llvmpipe some 300 to 500 bytes: a part of 5000 holds about 2 MB.
-constexpr size_t kDefaultPartTriangles = 5000;
+// Binned, a triangle costs llvmpipe some 300 to 500 bytes: a part of 10000 holds 3 to 5 MB.
+// Smaller parts hold less but leave the rasteriser threads waiting between them.
+constexpr size_t kDefaultPartTriangles = 10000;
 
 struct Parts {
   size_t perPart = kDefaultPartTriangles;
