@@ -72,7 +72,13 @@ struct State {
   PairMap triggerPairs, contactPairs;
 
   State() {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools of 4096 contact manifolds and collision algorithms are allocated
+    // and written up front (4 MB); a mission has a few hundred touching pairs, and past its
+    // pool Bullet allocates more as needed.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "engine/data/content.h"
+#include "engine/render/gl/frame_parts.h"
 #include "engine/render/gl/ui_pass.h"
+#include "engine/render/gl/world_batches.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_pass.h"
 #include "engine/render/particles.h"
@@ -288,6 +290,103 @@ TEST_F(WorldPass, AWideMeshIsDrawnInPiecesOfTheScreenEachWithTheLampsThatReachTh
   EXPECT_NEAR(p.AtF(0.5f - off, 0.5f).r, p.AtF(0.5f + off, 0.5f).r, 0.01f);
   EXPECT_LT(p.AtF(0.5f, 0.5f).r, 0.01f);
   EXPECT_LT(p.AtF(0.5f, 0.1f).r, 0.01f);
+}
+
+TEST_F(WorldPass, AFrameHandedOverInPartsIsTheFrameHandedOverWhole) {
+  MakeCamera();
+  MakeSun({30, 60, 0});
+  // Overlapping opaque, lit and blended meshes, so each part draws over what the one before drew.
+  MakeMesh(PrimitiveType::Cube, {0.5f, 0, 8}, Plain({0.2f, 0.9f, 0.2f, 1}), {0, 45, 0}, {6, 6, 6});
+  MakeMesh(PrimitiveType::Sphere, {0, 0, 3}, Plain({0.9f, 0.2f, 0.2f, 1}), {}, {1.5f, 1.5f, 1.5f});
+  auto glass = Plain({0.2f, 0.2f, 0.9f, 0.5f});
+  glass->renderQueue = 3000;
+  MakeMesh(PrimitiveType::Quad, {-0.5f, 0, 2}, glass, {}, {1.5f, 1.5f, 1});
+  GameObject* go = GameObject::Create("Lamp");
+  go->transform()->set_position({0.5f, 0.5f, 1.5f});
+  auto* lamp = go->AddComponent<Light>();
+  lamp->type = LightType::Point;
+  lamp->range = 3;
+  lamp->intensity = 2;
+  const size_t saved = gl::PartTriangles();
+  gl::SetPartTriangles(0);
+  const size_t before = gl::PartsEnded();
+  Picture whole = Draw();
+  EXPECT_EQ(gl::PartsEnded(), before);
+  gl::SetPartTriangles(1);
+  Picture parts = Draw();
+  gl::SetPartTriangles(saved);
+  EXPECT_GE(gl::PartsEnded() - before, size_t(gl::LastWorldPassStats().drawCalls)) << "every draw a part of its own";
+  EXPECT_EQ(parts.rgba(), whole.rgba());
+  EXPECT_GT(whole.AtF(0.5f, 0.5f).r, 0.3f);
+}
+
+// Small meshes at rest that share a material and lamps: one draw, the same picture; a mesh that
+// moves or is hidden leaves the batch and is drawn where it is, or not at all.
+TEST_F(WorldPass, SmallMeshesAtRestAreMergedAndWhatMovesOrHidesLeavesTheBatch) {
+  MakeCamera();
+  MakeSun({30, 60, 0});
+  GameObject* go = GameObject::Create("Lamp");
+  go->transform()->set_position({-1.8f, 0, 3});
+  auto* lamp = go->AddComponent<Light>();
+  lamp->type = LightType::Point;
+  lamp->range = 0.6f;
+  lamp->intensity = 2;
+  auto grey = Plain({0.7f, 0.7f, 0.7f, 1}, "Grey");
+  std::vector<MeshRenderer*> cubes;
+  for (int i = 0; i < 6; ++i) {
+    const float x = float(i % 3) - 1, y = i < 3 ? 0.6f : -0.6f;
+    // One mirrored: the other winding, a batch of its own, or alone.
+    const Vec3 scale = i == 5 ? Vec3(-0.4f, 0.4f, 0.4f) : Vec3(0.4f);
+    cubes.push_back(MakeMesh(PrimitiveType::Cube, {x, y, 5}, grey, {20, 30 * float(i), 0}, scale));
+  }
+  // Lit by the lamp: a group of its own.
+  cubes.push_back(MakeMesh(PrimitiveType::Cube, {-1.8f, 0, 3.5f}, grey, {}, Vec3(0.3f)));
+  MakeMesh(PrimitiveType::Cube, {1.5f, 0, 4}, Plain({0.9f, 0.2f, 0.2f, 1}), {}, Vec3(0.3f));  // alone
+  const Picture separate = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().batches, 0) << "not yet at rest";
+  const int separateDraws = gl::LastWorldPassStats().drawCalls;
+  for (int i = 0; i < gl::kBatchRestFrames; ++i) Draw();
+  const size_t uploads = gl::BatchUploads();
+  const Picture merged = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().batches, 1);
+  EXPECT_EQ(gl::LastWorldPassStats().batchedMeshes, 5);
+  EXPECT_EQ(gl::LastWorldPassStats().drawCalls, separateDraws - 4);
+  EXPECT_EQ(gl::BatchUploads(), uploads) << "kept while its meshes stay";
+  int unlike = 0;
+  for (int y = 0; y < worldtest::kH; ++y)
+    for (int x = 0; x < worldtest::kW; ++x) {
+      const Rgb a = separate.At(x, y), b = merged.At(x, y);
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1.5f / 255;
+    }
+  EXPECT_LE(unlike, 2) << "the merged meshes draw the picture the separate ones drew";
+
+  // Moved: drawn at its new place at once, alone until it rests again.
+  const Vec3 from = cubes[0]->transform()->position();
+  auto onScreen = [](Vec3 p) {  // a point at depth 5 before the camera, as fractions of the picture
+    const float halfH = 5 * std::tan(glm::radians(30.0f)), halfW = halfH * float(worldtest::kW) / worldtest::kH;
+    return Vec2(0.5f + 0.5f * p.x / halfW, 0.5f - 0.5f * p.y / halfH);
+  };
+  const Vec2 was = onScreen(from);
+  EXPECT_GT(merged.AtF(was.x, was.y).luma(), 0.05f);
+  cubes[0]->transform()->set_position(from + Vec3(0, 1.2f, 0));
+  Picture moved = Draw();
+  const Vec2 now = onScreen(from + Vec3(0, 1.2f, 0));
+  EXPECT_LT(moved.AtF(was.x, was.y).luma(), 0.01f) << "gone from where it was";
+  EXPECT_GT(moved.AtF(now.x, now.y).luma(), 0.05f) << "drawn where it is";
+  EXPECT_EQ(gl::LastWorldPassStats().batchedMeshes, 4);
+  EXPECT_GT(gl::BatchUploads(), uploads);
+
+  // Hidden, and its object switched off: gone from the picture.
+  cubes[1]->set_enabled(false);
+  cubes[2]->gameObject()->SetActive(false);
+  Picture hidden = Draw();
+  EXPECT_EQ(gl::LastWorldPassStats().batchedMeshes, 2);
+  for (int i : {1, 2}) {
+    const Vec2 at = onScreen(cubes[size_t(i)]->transform()->position());
+    EXPECT_LT(hidden.AtF(at.x, at.y).luma(), 0.01f) << "cube " << i;
+  }
+  const Vec2 kept = onScreen(cubes[3]->transform()->position());
+  EXPECT_GT(hidden.AtF(kept.x, kept.y).luma(), 0.05f);
 }
 
 // The UI over the world: where it is fully opaque no camera draws, and the picture is the one

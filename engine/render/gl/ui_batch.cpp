@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl/context.h"
+#include "engine/render/gl/frame_parts.h"
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/textures.h"
 
@@ -184,6 +185,7 @@ void UIBatch::Flush() {
     glScissor(r.clip[0], r.clip[1], r.clip[2], r.clip[3]);
     glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
     ++drawCalls_;
+    Drew(r.count / 3);
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

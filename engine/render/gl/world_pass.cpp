@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <map>
+#include <tuple>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
@@ -18,9 +20,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame.h"
+#include "engine/render/gl/frame_parts.h"
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/textures.h"
 #include "engine/render/gl/ui_pass.h"
+#include "engine/render/gl/world_batches.h"
 #include "engine/render/gl/world_meshes.h"
 #include "engine/render/gl/world_shaders.h"
 #include "engine/render/light.h"
@@ -111,7 +115,7 @@ struct MeshVariant {
   bool textured = false, dissolve = false, lit = true;
   int fog = 0;     // 0 off, else the FogMode
   int dirs = 0;    // directional lights
-  int points = 0;  // point and spot lights
+  int points = 0;  // point and spot lights (ProgramPoints)
 
   int Code() const { return int(textured) | int(dissolve) << 1 | int(lit) << 2 | fog << 3 | dirs << 5 | points << 8; }
   std::string Source() const {
@@ -122,6 +126,12 @@ struct MeshVariant {
            shaders::kMeshFragment;
   }
 };
+
+// The point lights of the program that shades a piece lit by `n`: 0, 1, 2, 4 or 8, the slots
+// past n given dark lights, which add nothing. Each program held costs over a megabyte
+// of the driver's memory, and a night scene's pieces take every count from 0 to 8.
+int ProgramPoints(int n) { return n <= 2 ? n : n <= 4 ? 4 : 8; }
+static_assert(shaders::kMaxPoint == 8);
 
 struct MeshProgram {
   Program program;
@@ -166,6 +176,15 @@ struct State {
   std::vector<PixelBox> lightBoxes;
   std::vector<LightPiece> pieces;
   std::vector<PixelBox> itemBoxes;  // where each item of the camera may fall on screen
+  // Small meshes merged: per item of the camera kAlone, kMerged (into an earlier item's batch) or
+  // the index of the batch it leads; the batches' parts; how long each renderer has kept its place.
+  std::vector<int> batchOf;
+  std::vector<std::vector<BatchPart>> batchParts;
+  struct Rest {
+    Mat4 model{1.0f};
+    int since = 0, seen = 0;  // frames
+  };
+  std::unordered_map<const Renderer*, Rest> rest;
   int drawn = 0;  // counts the meshes drawn
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
@@ -535,6 +554,7 @@ void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect)
   gl.Cull(false);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++s.stats.drawCalls;
+  Drew(1);
 }
 
 GLuint TextureOr(std::string_view name, GLuint fallback) {
@@ -583,11 +603,15 @@ void DrawDepth(GlCache& gl, const DrawItem& item, float pixelsPerUnit) {
   glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
   glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
   ++s.stats.depthDrawCalls;
+  Drew(size_t(range.count) / 3);
 }
 
 // One mesh part or sprite through the lit mesh program, `whole` being the pixels it may cover;
 // `depthDone` when DrawDepth laid its depth.
-void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, float pixelsPerUnit, bool depthDone) {
+// `merged`: the buffers of the batch the item leads, drawn in its place with its material and
+// lamps, already in the world.
+void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, float pixelsPerUnit, bool depthDone,
+                  const GpuMesh* merged = nullptr) {
   State& s = S();
   const Material& mat = *item.material;
   Mat4 model = item.model;
@@ -608,6 +632,11 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
     texture = TextureOr(sr->sprite, SpriteTexture(mat.texture));
     uvRect = Vec4(sr->flipX ? -1 : 1, sr->flipY ? 1 : -1, sr->flipX ? 1 : 0, sr->flipY ? 0 : 1);
     lit = false;
+  } else if (merged) {
+    gpu = merged;
+    range = gpu->submeshes[0];
+    model = Mat4(1.0f);
+    texture = SpriteTexture(mat.texture);
   } else {
     gpu = MeshPartBuffers(item, pixelsPerUnit, &range);
     texture = SpriteTexture(mat.texture);
@@ -629,7 +658,7 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
   gl.DepthWrite(!depthDone && (!blended || (item.kind == DrawItem::MeshPart && color.a >= 0.999f)));
   glm::mat3 linear(model);
   float det = glm::determinant(linear);
-  gl.Cull(item.kind == DrawItem::MeshPart, FrontFace(model));
+  gl.Cull(item.kind == DrawItem::MeshPart, FrontFace(item.model));
   glm::mat3 normalMat = std::abs(det) > 1e-12f ? glm::inverseTranspose(linear) : linear;
   const Vec3 emission = mat.HasProperty("_EmissionColor") ? Rgb(mat.GetColor("_EmissionColor")) : Vec3(0);
   const float gloss = std::clamp(mat.GetFloat("_Glossiness"), 0.0f, 1.0f);
@@ -655,19 +684,23 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
     variant.lit = lit;
     variant.fog = s.cam.fog;
     variant.dirs = lit ? int(s.cam.dirDir.size()) : 0;
-    variant.points = int(lights.size());
+    variant.points = ProgramPoints(int(lights.size()));
     MeshProgram* program = UseMesh(gl, variant);
     if (!program) continue;
     const MeshUniforms& u = program->u;
     if (program->lights != lights) {
+      // Slots past the lights: no colour, and a cone's edge past every cosine, so always dark.
       Vec4 pos[shaders::kMaxPoint], col[shaders::kMaxPoint];
       Vec3 dir[shaders::kMaxPoint];
+      std::fill(std::begin(pos), std::end(pos), Vec4(0));
+      std::fill(std::begin(col), std::end(col), Vec4(0, 0, 0, 2));
+      std::fill(std::begin(dir), std::end(dir), Vec3(0, 0, 1));
       for (size_t k = 0; k < lights.size(); ++k) {
         const PointLight& p = s.points[lights[k]];
         pos[k] = Vec4(Vec3(p.pos), 1 / p.pos.w), col[k] = p.color, dir[k] = p.dir;
       }
-      if (!lights.empty()) {
-        const auto n = GLsizei(lights.size());
+      if (variant.points > 0) {
+        const auto n = GLsizei(variant.points);
         glUniform4fv(u.pointPos, n, glm::value_ptr(pos[0]));
         glUniform4fv(u.pointColor, n, glm::value_ptr(col[0]));
         glUniform3fv(u.pointDir, n, glm::value_ptr(dir[0]));
@@ -696,6 +729,7 @@ void DrawMeshItem(GlCache& gl, const DrawItem& item, const PixelBox& whole, floa
     }
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
     ++s.stats.drawCalls;
+    Drew(size_t(range.count) / 3);
   }
   if (cut) {
     const PixelBox& v = s.cam.viewport;
@@ -755,6 +789,7 @@ void DrawParticles(GlCache& gl, const DrawItem& item, const Mat4& view, const Ma
   glUniform1i(s.pu.additive, additive ? 1 : 0);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(live.size()));
   ++s.stats.drawCalls;
+  Drew(2 * live.size());
   s.stats.particles += int(live.size());
 }
 
@@ -785,6 +820,7 @@ void DrawCover(GlCache& gl, const PixelRect& px, int width, int height) {
   glViewport(0, 0, width, height);  // the cover is in target pixels; the scissor keeps it to the camera
   glDepthFunc(GL_ALWAYS);
   glDrawArrays(GL_TRIANGLES, 0, s.coverVertices);
+  Drew(size_t(s.coverVertices) / 3);
   glDepthFunc(GL_LEQUAL);
   glViewport(px.x, px.y, px.w, px.h);
 }
@@ -831,6 +867,54 @@ bool WithinClip(const Camera& cam, const Bounds& b) {
   const Vec3 f = cam.transform()->forward();
   const float centre = glm::dot(b.center - cam.transform()->position(), f), reach = glm::dot(glm::abs(f), b.extents);
   return centre - reach >= cam.nearClipPlane && centre + reach <= cam.farClipPlane;
+}
+
+constexpr int kAlone = -1, kMerged = -2;
+
+// Whether an item may be merged with others: an opaque part of a mesh of few triangles (always
+// drawn whole), keeping every fragment, small on screen (no depth first, no pieces), that has
+// kept its place for kBatchRestFrames.
+bool Mergeable(const DrawItem& item, const PixelBox& box) {
+  State& s = S();
+  const auto* mr = dynamic_cast<const MeshRenderer*>(item.renderer);
+  if (item.kind != DrawItem::MeshPart || item.transparent || !mr || mr->mesh.get() != item.mesh ||
+      item.mesh->triangleCount() >= kLodMinTriangles || DepthFirst(item, box) ||
+      item.material->GetFloat("_DissolveAmount") > 0)
+    return false;
+  State::Rest& r = s.rest[item.renderer];
+  if (r.model != item.model || r.seen < s.frames - 1) r.model = item.model, r.since = s.frames;
+  r.seen = s.frames;
+  return s.frames - r.since >= kBatchRestFrames;
+}
+
+// Groups the camera's mergeable items by material, winding and the lamps that reach them
+// (s.batchOf, s.batchParts); each group of more than one is drawn where its nearest is.
+void MergeSmallMeshes(const DrawList& list, const std::vector<PixelBox>& boxes, const Camera* over) {
+  State& s = S();
+  auto& batchOf = s.batchOf;
+  batchOf.assign(list.items.size(), kAlone);
+  s.batchParts.clear();
+  std::map<std::tuple<const Material*, GLenum, std::vector<uint16_t>>, std::vector<size_t>> groups;
+  std::vector<uint16_t> reaching;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (!item.material || (over && !item.transparent && WithinClip(*over, item.bounds)) || !Mergeable(item, boxes[i]))
+      continue;
+    reaching.clear();
+    for (size_t k = 0; k < s.points.size() && int(reaching.size()) < shaders::kMaxPoint; ++k)
+      if (s.points[k].Reaches(item.bounds)) reaching.push_back(uint16_t(k));
+    groups[{item.material, FrontFace(item.model), reaching}].push_back(i);
+  }
+  for (const auto& [key, members] : groups) {
+    if (members.size() < 2) continue;
+    batchOf[members[0]] = int(s.batchParts.size());
+    auto& parts = s.batchParts.emplace_back();
+    for (size_t i : members) {
+      const DrawItem& item = list.items[i];
+      if (i != members[0]) batchOf[i] = kMerged;
+      parts.push_back({static_cast<const MeshRenderer*>(item.renderer)->mesh, item.submesh, item.model});
+    }
+  }
 }
 
 // `over`: a later camera that clears only depth and sees the same view over all of this one's
@@ -883,6 +967,7 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
   for (const DrawItem& item : list.items) boxes.push_back(OnScreen(item.bounds, proj * view, px));
   for (size_t i = 0; i < list.items.size(); ++i)
     if (list.items[i].material && DepthFirst(list.items[i], boxes[i])) DrawDepth(gl, list.items[i], pixelsPerUnit);
+  MergeSmallMeshes(list, boxes, over);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   for (size_t i = 0; i < list.items.size(); ++i) {
     const DrawItem& item = list.items[i];
@@ -895,6 +980,14 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
       DrawParticles(gl, item, view, proj);
     } else if (over && item.kind == DrawItem::MeshPart && !item.transparent && WithinClip(*over, item.bounds)) {
       ++s.stats.redrawnLater;
+    } else if (s.batchOf[i] == kMerged) {
+      continue;
+    } else if (s.batchOf[i] >= 0) {
+      const auto& parts = s.batchParts[size_t(s.batchOf[i])];
+      const GpuMesh& merged = BatchBuffers({&cam, item.renderer, item.submesh}, parts);
+      ++s.stats.batches;
+      s.stats.batchedMeshes += int(parts.size());
+      DrawMeshItem(gl, item, boxes[i], pixelsPerUnit, false, &merged);
     } else {
       DrawMeshItem(gl, item, boxes[i], pixelsPerUnit, DepthFirst(item, boxes[i]));
     }
@@ -914,6 +1007,7 @@ void DrawWorld() {
   if (width <= 0 || height <= 0) return;
   if (++s.frames % 120 == 0) {
     PurgeMeshBuffers();
+    std::erase_if(s.rest, [&](const auto& e) { return s.frames - e.second.seen > 120; });
     // A compiled program holds memory: those of another scene's fog or lights go once unused.
     constexpr int kUnusedFrames = 600;
     std::erase_if(s.meshes, [&](const auto& e) { return e.second && s.frames - e.second->used > kUnusedFrames; });
@@ -962,6 +1056,7 @@ void DrawWorld() {
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   glViewport(0, 0, width, height);
+  EndBatchFrame();
 }
 
 }  // namespace engine::gl

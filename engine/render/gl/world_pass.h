@@ -3,8 +3,8 @@
 // increasing depth into its viewport rect, cleared as its flags say, then its draw list: lit
 // meshes, sprites and particle billboards, with fog. The depth of the opaque meshes large on
 // screen goes first so each pixel's colour shades once, a mesh takes only the lamps that reach
-// it, and nothing is drawn where the UI covers the target. Counters of the last frame for tests
-// and benchmarks.
+// it, and nothing is drawn where the UI covers the target. The frame goes to the GL in parts
+// (frame_parts.h). Counters of the last frame for tests and benchmarks.
 #include <cstddef>
 
 namespace engine::gl {
@@ -16,6 +16,8 @@ struct WorldPassStats {
   int depthDrawCalls = 0;   // opaque meshes' depth, laid down before their colours
   int coverRects = 0;       // rectangles of the target the UI covers, where no camera draws
   int redrawnLater = 0;     // opaque meshes a later camera of the same view draws over
+  int batches = 0;          // draws of small meshes merged (world_batches.h)
+  int batchedMeshes = 0;    // the mesh parts they hold
   int particles = 0;
   int programSwitches = 0;
 };
