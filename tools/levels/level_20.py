@@ -53,7 +53,7 @@ bike = {"name": "SportBike", "position": [6.7, KERB, 77], "components": [
 fail_cube = {"name": "Fail Cube", "position": [EAST + 2.5, 1, ALLEY_Z], "components": [
     {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.5, 2, 5]}}]}
 lamps = [inst("prefabs/city/street_light", "Street Light %d" % (i + 1), [x, KERB, z], yaw)
-         for i, (x, z, yaw) in enumerate([(-6.4, 48, 90), (-6.4, 70, 90), (-6.4, 92, 90), (6.4, 48, -90), (6.4, 66, -90), (6.4, 100, -90)])]
+         for i, (x, z, yaw) in enumerate([(-6.4, 52, 90), (-6.4, 88, 90), (6.4, 66, -90), (6.4, 100, -90)])]
 
 thug = person("target", "Real Target", [WALK_X, KERB, 60], 0,
               clothes("Shirt_Black", "Pants_Dark", gear=[("cap", "Cap_Red"), ("sack", "Sack")]), {"Walk": True})
