@@ -41,13 +41,6 @@ Cache& C() {
   return c;
 }
 
-void Free(GpuMesh& g) {
-  if (g.vao) glDeleteVertexArrays(1, &g.vao);
-  if (g.vbo) glDeleteBuffers(1, &g.vbo);
-  if (g.ibo) glDeleteBuffers(1, &g.ibo);
-  g = GpuMesh{};
-}
-
 [[maybe_unused]] const bool kHook = [] {
   AddContextLostHook([] {
     for (auto& [key, b] : C().batches) Free(b.gpu);

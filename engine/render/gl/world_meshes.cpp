@@ -34,13 +34,6 @@ Cache& C() {
   return c;
 }
 
-void Free(GpuMesh& g) {
-  if (g.vao) glDeleteVertexArrays(1, &g.vao);
-  if (g.vbo) glDeleteBuffers(1, &g.vbo);
-  if (g.ibo) glDeleteBuffers(1, &g.ibo);
-  g = GpuMesh{};
-}
-
 void Entry::FreeAll() {
   for (GpuMesh& g : gpu) Free(g);
   uploaded.fill(false);
@@ -197,5 +190,12 @@ void PurgeMeshBuffers() {
 
 size_t MeshUploads() { return C().uploads; }
 size_t CachedMeshes() { return C().meshes.size(); }
+
+void Free(GpuMesh& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ibo) glDeleteBuffers(1, &g.ibo);
+  g = GpuMesh{};
+}
 
 }  // namespace engine::gl

@@ -21,6 +21,9 @@ struct GpuMesh {
   std::vector<Range> submeshes;
 };
 
+// Deletes the buffers and empties the handle.
+void Free(GpuMesh& g);
+
 // Coarser copies for meshes seen small: level 1 and 2 snap the vertices to a grid of
 // kLodCells[level] cells along the mesh's longest side and merge each cell's vertices.
 inline constexpr int kLodLevels = 3;
