@@ -70,16 +70,7 @@ void Merge(const std::vector<BatchPart>& parts, GpuMesh& g) {
       const Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0);
       vertices.insert(vertices.end(), {w.x, w.y, w.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y});
     }
-    size_t dropped = 0;
-    for (size_t t = 0; t + 2 < sub.size(); t += 3) {
-      if (sub[t] >= n || sub[t + 1] >= n || sub[t + 2] >= n) {
-        ++dropped;
-        continue;
-      }
-      indices.insert(indices.end(), {base + sub[t], base + sub[t + 1], base + sub[t + 2]});
-    }
-    if (sub.size() % 3) ++dropped;
-    if (dropped)
+    if (const size_t dropped = AppendWholeTriangles(sub, n, base, indices))
       LogError(fmt::format("mesh \"{}\": {} triangle(s) with corners past its {} vertices are not drawn", m.name,
                            dropped, n));
   }
@@ -90,13 +81,7 @@ void Merge(const std::vector<BatchPart>& parts, GpuMesh& g) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    MeshVertexLayout();
   } else {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

@@ -53,16 +53,7 @@ GpuMesh Upload(const Mesh& m) {
   size_t dropped = 0;
   for (const auto& sub : m.submeshes) {
     const size_t start = indices.size();
-    // Whole triangles whose corners are all vertices of the mesh; the rest would read past the
-    // vertex buffer.
-    for (size_t t = 0; t + 2 < sub.size(); t += 3) {
-      if (sub[t] >= n || sub[t + 1] >= n || sub[t + 2] >= n) {
-        ++dropped;
-        continue;
-      }
-      indices.insert(indices.end(), {sub[t], sub[t + 1], sub[t + 2]});
-    }
-    if (sub.size() % 3) ++dropped;
+    dropped += AppendWholeTriangles(sub, n, 0, indices);
     g.submeshes.push_back({start * sizeof(uint32_t), GLsizei(indices.size() - start)});
   }
   if (dropped)
@@ -77,13 +68,7 @@ GpuMesh Upload(const Mesh& m) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  MeshVertexLayout();
   glBindVertexArray(0);
   ++C().uploads;
   return g;
@@ -196,6 +181,29 @@ void Free(GpuMesh& g) {
   if (g.vbo) glDeleteBuffers(1, &g.vbo);
   if (g.ibo) glDeleteBuffers(1, &g.ibo);
   g = GpuMesh{};
+}
+
+void MeshVertexLayout() {
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+}
+
+size_t AppendWholeTriangles(const std::vector<uint32_t>& sub, size_t vertices, uint32_t base,
+                            std::vector<uint32_t>& indices) {
+  size_t dropped = sub.size() % 3 ? 1 : 0;
+  for (size_t t = 0; t + 2 < sub.size(); t += 3) {
+    if (sub[t] >= vertices || sub[t + 1] >= vertices || sub[t + 2] >= vertices) {
+      ++dropped;
+      continue;
+    }
+    indices.insert(indices.end(), {base + sub[t], base + sub[t + 1], base + sub[t + 2]});
+  }
+  return dropped;
 }
 
 }  // namespace engine::gl

@@ -23,6 +23,14 @@ struct GpuMesh {
 
 // Deletes the buffers and empties the handle.
 void Free(GpuMesh& g);
+// Points the bound vertex array at the bound vertex buffer's interleaved vertices: position
+// (attribute 0), normal (1) and uv (2), eight floats each.
+void MeshVertexLayout();
+// Appends the whole triangles of `sub` whose corners are all below `vertices` (the rest would
+// read past the vertex buffer), offset by `base`; returns how many were left out, a trailing
+// partial triangle counting as one.
+size_t AppendWholeTriangles(const std::vector<uint32_t>& sub, size_t vertices, uint32_t base,
+                            std::vector<uint32_t>& indices);
 
 // Coarser copies for meshes seen small: level 1 and 2 snap the vertices to a grid of
 // kLodCells[level] cells along the mesh's longest side and merge each cell's vertices.
