@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "game/ai/level_ai_script.h"
+#include "game/base/children.h"
 #include "game/base/face.h"
 #include "game/base/verdict.h"
 #include "game/levels/staging.h"
@@ -27,14 +28,11 @@ void Level18Script::DoAI() {
   FaceTowards(target, BriefCaseMan.get());
   SetParam(target, "Shoot", true);
   SetParam(BriefCaseMan, "Death", true);
-  if (engine::GameObject* paths = engine::GameObject::Find("Paths Run"))
-    for (size_t i = 1; i < paths->children().size(); ++i) paths->children()[i]->SetActive(true);
-  if (engine::GameObject* people = engine::GameObject::Find("Characters")) {
-    const auto& crowd = people->children();
-    for (size_t i = 2; i < crowd.size(); ++i) {
-      if (auto* anim = crowd[i]->GetComponent<engine::Animator>()) anim->set_enabled(true);
-      SetParam(crowd[i], "Run", true);
-    }
+  for (engine::GameObject* path : ChildrenOf(engine::GameObject::Find("Paths Run"), {.from = 1}, false))
+    path->SetActive(true);
+  for (engine::GameObject* person : ChildrenOf(engine::GameObject::Find("Characters"), {.from = 2}, false)) {
+    if (auto* anim = person->GetComponent<engine::Animator>()) anim->set_enabled(true);
+    SetParam(person, "Run", true);
   }
   Invoke("DoFail", 2);
 }

@@ -24,10 +24,7 @@ void Level21Work::Start() {
 void Level21Work::SetFlag() { flag = true; }
 
 void Level21Work::Update() {
-  const MissionTally* tally = Scr.get();
-  if (!flag || !tally || tally->TotalEnemies != 2) return;
-  flag = false;
-  Invoke("DoAnimation", 1);
+  if (TallyReached(Scr, flag, 2)) Invoke("DoAnimation", 1);
 }
 
 void Level21Work::DoAnimation() {

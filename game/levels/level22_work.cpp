@@ -6,16 +6,10 @@
 
 namespace game {
 
-namespace {
-
-bool NoShotYet() { return GunShared::Var1 == GunShared::NoShot; }
-
-}  // namespace
-
 void Level22Work::Start() { Invoke("EnableTargetCar", TimeToEnableCar); }
 
 void Level22Work::EnableTargetCar() {
-  if (!NoShotYet()) return;
+  if (GunShared::Var1 != GunShared::NoShot) return;
   Show(PathForCarTarget, true);
   Show(TargetCar, true);
   Invoke("EnableTarget", TimeToEnableTarget);
@@ -27,13 +21,13 @@ void Level22Work::EnableTarget() {
 }
 
 void Level22Work::MyFun() {
-  if (!NoShotYet()) return;
+  if (GunShared::Var1 != GunShared::NoShot) return;
   Show(RealTarget, true);
   Invoke("EnableTargetPath", 2);
 }
 
 void Level22Work::EnableTargetPath() {
-  if (!NoShotYet()) return;
+  if (GunShared::Var1 != GunShared::NoShot) return;
   Show(PathForRealTarget, true);
   SetParam(RealTarget, "Walk", true);
   Invoke("StartCarAgain", 2);

@@ -29,10 +29,7 @@ void Level24Work::Start() {
 }
 
 void Level24Work::Update() {
-  const MissionTally* tally = Scr.get();
-  if (!flag || !tally || tally->TotalEnemies != 3) return;
-  flag = false;
-  Invoke("DoAnimation", 1);
+  if (TallyReached(Scr, flag, 3)) Invoke("DoAnimation", 1);
 }
 
 void Level24Work::SetFlag() { flag = true; }

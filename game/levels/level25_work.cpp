@@ -10,10 +10,7 @@ void Level25Work::Start() {
 }
 
 void Level25Work::Update() {
-  const MissionTally* tally = Scr.get();
-  if (!flag || !tally || tally->TotalEnemies != 1) return;
-  flag = false;
-  Invoke("DoAnimation", 1);
+  if (TallyReached(Scr, flag, 1)) Invoke("DoAnimation", 1);
 }
 
 void Level25Work::SetFlag() { flag = true; }

@@ -16,6 +16,13 @@ engine::GameObject* ChildOf(std::string_view holder, size_t index) {
   return g && index < g->children().size() ? g->children()[index] : nullptr;
 }
 
+bool TallyReached(const engine::Ref<MissionTally>& tally, bool& flag, int left) {
+  const MissionTally* t = tally.get();
+  if (!flag || !t || t->TotalEnemies != left) return false;
+  flag = false;
+  return true;
+}
+
 GameStat* TheGameStat() {
   if (GameStat* stat = GameStat::_instance.get()) return stat;
   engine::GameObject* gm = engine::GameObject::Find("GameManager");

@@ -11,6 +11,7 @@
 namespace game {
 
 class GameStat;
+class MissionTally;
 
 // Sets a bool parameter on the person's animation state machine; nothing for one who is gone or
 // has none.
@@ -28,6 +29,10 @@ inline bool PathOn(const engine::Ref<engine::GameObject>& path) {
 // Child `index` of the scene object named `holder` ("Paths Run", "Characters"); null when either
 // is missing.
 engine::GameObject* ChildOf(std::string_view holder, size_t index);
+
+// The once-watcher of the scripts whose people react to a kill: while `flag` is armed, the tally
+// standing at `left` disarms it and answers true, once.
+bool TallyReached(const engine::Ref<MissionTally>& tally, bool& flag, int left);
 
 // The mission state controller: its instance, else the one on "GameManager"; null without either.
 GameStat* TheGameStat();
