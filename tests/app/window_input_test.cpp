@@ -11,15 +11,14 @@
 #include "app/window_input.h"
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "game/ads/app_open.h"
 #include "game/core/game_stat.h"
 #include "game/core/tutorial.h"
 #include "game/weapon/gun.h"
+#include "game/whole_game.h"
 #include "kit/fps/fps_controller.h"
 #include "kit/touch/touch_input.h"
 
@@ -27,10 +26,6 @@ namespace {
 
 using sniper::Surface;
 using sniper::TouchScreen;
-
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) engine::Frame(1.0 / 60);
-}
 
 SDL_Event MouseButton(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
   SDL_Event e{};
@@ -70,14 +65,10 @@ SDL_Event Window(uint8_t event) {
   return e;
 }
 
-class WindowInput : public ::testing::Test {
+class WindowInput : public gametest::WholeGameTest {
  protected:
   void SetUp() override {
-    engine::ResetAll();
-    engine::SetLogEcho(false);
-    sniper::SetUpGame();
-    engine::PlayerPrefs::OpenInMemory();
-    engine::PlayerPrefs::SetInt("Tutorial", 1);
+    WholeGameTest::SetUp();
     sniper::OpenLevelDirectly(0);
     // Through the target intro to the rifle view, with the touch controls live.
     for (int i = 0; i < 300 && !sniper::TargetIntroWaits(); ++i) Frames(1);
@@ -86,11 +77,6 @@ class WindowInput : public ::testing::Test {
     ASSERT_TRUE(engine::EventSystem::Tap(game::HandAnimationScript::instance->SlideButton->gameObject(), &why)) << why;
     Frames(180);
     ASSERT_NE(Rig(), nullptr);
-  }
-  void TearDown() override {
-    engine::ResetAll();
-    engine::PlayerPrefs::Close();
-    engine::SetLogEcho(true);
   }
   static kit::FPSController* Rig() {
     engine::Camera* cam = engine::Camera::main();
