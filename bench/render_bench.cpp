@@ -19,6 +19,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame.h"
+#include "engine/render/gl/frame_parts.h"
 #include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/world_pass.h"
 #include "app/aim.h"
@@ -116,6 +117,7 @@ void RenderMission(benchmark::State& state, bool scoped) {
   }
   std::vector<double> game, draw, total;
   double drawCalls = 0, cameras = 0;
+  const size_t trianglesBefore = engine::gl::TrianglesDrawn();
   for (auto _ : state) {
     auto t0 = Clock::now();
     engine::Frame(kFrame);
@@ -130,6 +132,7 @@ void RenderMission(benchmark::State& state, bool scoped) {
     drawCalls += engine::gl::LastWorldPassStats().drawCalls;
     cameras += engine::gl::LastWorldPassStats().cameras;
   }
+  const double triangles = double(engine::gl::TrianglesDrawn() - trianglesBefore);
   // The frame's two passes apart, each finished before the next starts (so the split costs the
   // overlap llvmpipe's threads would otherwise find between them).
   std::vector<double> worldPass, uiPass;
@@ -161,6 +164,7 @@ void RenderMission(benchmark::State& state, bool scoped) {
   state.counters["goal_ms"] = kFrameGoalMs;
   state.counters["world_draw_calls"] = n > 0 ? drawCalls / n : 0;
   state.counters["cameras"] = n > 0 ? cameras / n : 0;
+  state.counters["triangles"] = n > 0 ? triangles / n : 0;  // world and UI, per frame
   if (engine::Camera* cam = engine::Camera::main()) state.counters["fov"] = cam->fieldOfView;
   state.counters["peak_rss_mb"] = PeakRssMb();
   state.counters["goal_mb"] = kMemoryGoalMb;

@@ -17,6 +17,7 @@ struct Parts {
   size_t drawn = 0;          // triangles of the part being drawn
   GLsync previous = nullptr;  // the end of the part before it
   size_t ended = 0;
+  size_t total = 0;  // triangles drawn since the context was made
 };
 
 Parts& P() {
@@ -30,6 +31,7 @@ void Forget() {
   p.previous = nullptr;
   p.drawn = 0;
   p.ended = 0;
+  p.total = 0;
 }
 
 [[maybe_unused]] const bool kHook = [] {
@@ -42,10 +44,12 @@ void Forget() {
 void SetPartTriangles(size_t triangles) { P().perPart = triangles; }
 size_t PartTriangles() { return P().perPart; }
 size_t PartsEnded() { return P().ended; }
+size_t TrianglesDrawn() { return P().total; }
 
 void Drew(size_t triangles) {
   Parts& p = P();
   p.drawn += triangles;
+  p.total += triangles;
   if (p.perPart == 0 || p.drawn < p.perPart) return;
   p.drawn = 0;
   ++p.ended;

@@ -16,5 +16,7 @@ size_t PartTriangles();
 void Drew(size_t triangles);
 // Parts ended since the context was made (tests and benchmarks).
 size_t PartsEnded();
+// Triangles counted since the context was made.
+size_t TrianglesDrawn();
 
 }  // namespace engine::gl
