@@ -164,6 +164,7 @@ void RenderMission(benchmark::State& state, bool scoped) {
   state.counters["goal_ms"] = kFrameGoalMs;
   state.counters["world_draw_calls"] = n > 0 ? drawCalls / n : 0;
   state.counters["cameras"] = n > 0 ? cameras / n : 0;
+  state.counters["mesh_programs"] = engine::gl::LastWorldPassStats().meshPrograms;
   state.counters["triangles"] = n > 0 ? triangles / n : 0;  // world and UI, per frame
   if (engine::Camera* cam = engine::Camera::main()) state.counters["fov"] = cam->fieldOfView;
   state.counters["peak_rss_mb"] = PeakRssMb();

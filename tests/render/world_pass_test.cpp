@@ -437,6 +437,8 @@ TEST_F(WorldUnderUI, OpaquePanelsAndTheScopesRingCoverTheWorldAndThePictureIsThe
   Panel({float(kW) / 3, 0}, {float(kW) / 3, float(kH)}, {0, 0, 0, 0.5f});
   Picture covered = Draw();
   EXPECT_EQ(gl::LastWorldPassStats().coverRects, 1);
+  // The camera draws only beside the bar, which spans its height.
+  EXPECT_EQ(gl::LastWorldPassStats().pixelsLeftOut, long(kW / 3) * kH);
   EXPECT_EQ(covered.rgba(), DrawUncovered().rgba());
 
   // The scope over all of it: its ring covers, its lens shows the cube (beside the cross hairs).
@@ -444,6 +446,7 @@ TEST_F(WorldUnderUI, OpaquePanelsAndTheScopesRingCoverTheWorldAndThePictureIsThe
   covered = Draw();
   EXPECT_GT(gl::LastWorldPassStats().coverRects, 4);
   EXPECT_EQ(gl::LastWorldPassStats().cameras, 1);
+  EXPECT_GE(gl::LastWorldPassStats().pixelsLeftOut, long(kW / 3) * kH);
   EXPECT_GT(covered.AtF(0.47f, 0.47f).r, 0.3f);
   EXPECT_EQ(covered.rgba(), DrawUncovered().rgba());
 }

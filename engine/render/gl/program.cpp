@@ -41,6 +41,10 @@ bool Program::Build(const char* vertexSource, const char* fragmentSource, std::s
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // Detached, the shaders are deleted now rather than with the program: the linked program keeps
+  // what it needs, and each shader's compiled form would hold memory as long as the program.
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/gl/world_pass.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -118,12 +119,13 @@ struct MeshVariant {
   int points = 0;  // point and spot lights (ProgramPoints)
 
   int Code() const { return int(textured) | int(dissolve) << 1 | int(lit) << 2 | fog << 3 | dirs << 5 | points << 8; }
-  std::string Source() const {
+  // Each stage's source: the version line, the variant's defines, the stage.
+  std::string Source(const char* stage) const {
     return fmt::format("#version 330 core\n{}{}#define LIT {}\n#define FOG_MODE {}\n#define DIR_COUNT {}\n"
                        "#define POINT_COUNT {}\n",
                        textured ? "#define TEXTURED 1\n" : "", dissolve ? "#define DISSOLVE 1\n" : "", int(lit), fog,
                        dirs, points) +
-           shaders::kMeshFragment;
+           stage;
   }
 };
 
@@ -189,6 +191,7 @@ struct State {
   WorldPassStats stats;
   std::vector<const Camera*> toldCameras;  // warned of once
   int frames = 0;
+  bool builtThisFrame = false;  // a mesh program was built
 };
 
 State& S() {
@@ -211,11 +214,13 @@ bool EnsurePrograms() {
   bool ok = Build(s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") &&
             Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle") &&
             Build(s.cover, shaders::kCoverVertex, shaders::kCoverFragment, "UI cover") &&
-            Build(s.depth, shaders::kMeshVertex, shaders::kDepthFragment, "depth");
+            Build(s.depth, MeshVariant{.lit = false}.Source(shaders::kMeshVertex).c_str(), shaders::kDepthFragment,
+                  "depth");
   // The plainest mesh program, so a shader that does not build stops the pass at once.
-  std::string plain = MeshVariant{}.Source();
+  const MeshVariant plain;
   Program probe;
-  ok = ok && Build(probe, shaders::kMeshVertex, plain.c_str(), "mesh");
+  ok = ok && Build(probe, plain.Source(shaders::kMeshVertex).c_str(), plain.Source(shaders::kMeshFragment).c_str(),
+                   "mesh");
   if (!ok) {
     s.failed = true;
     return false;
@@ -485,9 +490,9 @@ MeshProgram* UseMesh(GlCache& gl, const MeshVariant& v) {
   State& s = S();
   auto [it, added] = s.meshes.try_emplace(v.Code());
   if (added) {
+    s.builtThisFrame = true;
     auto m = std::make_unique<MeshProgram>();
-    std::string fragment = v.Source();
-    if (Build(m->program, shaders::kMeshVertex, fragment.c_str(), "mesh")) {
+    if (Build(m->program, v.Source(shaders::kMeshVertex).c_str(), v.Source(shaders::kMeshFragment).c_str(), "mesh")) {
       Program& p = m->program;
       m->u = {p.Uniform("uModel"),    p.Uniform("uNormalMat"), p.Uniform("uViewProj"), p.Uniform("uUvRect"),
               p.Uniform("uColor"),    p.Uniform("uTex"),       p.Uniform("uEmission"), p.Uniform("uShine"),
@@ -855,6 +860,30 @@ bool Covered(const std::vector<Rect>& cover, const PixelRect& px) {
   return false;
 }
 
+// The camera's pixels `px` less the rectangles of the cover that span them from edge to edge
+// (the masks beside the scope): what is left is all the camera draws, scissored, so the
+// rasteriser does not visit pixels that the depth of the cover would only reject.
+PixelBox Uncovered(const std::vector<Rect>& cover, const PixelRect& px) {
+  PixelBox box{px.x, px.y, px.x + px.w, px.y + px.h};
+  // A rectangle covers the pixels whose centres it holds.
+  auto first = [](float edge) { return int(std::ceil(edge - 0.5f)); };
+  auto past = [](float edge) { return int(std::floor(edge - 0.5f)) + 1; };
+  for (bool trimmed = true; trimmed && !box.Empty();) {
+    trimmed = false;
+    for (const Rect& r : cover) {
+      const int x0 = first(r.x), y0 = first(r.y), x1 = past(r.x + r.width), y1 = past(r.y + r.height);
+      const bool rows = y0 <= box.y0 && y1 >= box.y1, columns = x0 <= box.x0 && x1 >= box.x1;
+      PixelBox next = box;
+      if (rows && x0 <= box.x0 && x1 > box.x0) next.x0 = x1;
+      if (rows && x1 >= box.x1 && x0 < box.x1) next.x1 = x0;
+      if (columns && y0 <= box.y0 && y1 > box.y0) next.y0 = y1;
+      if (columns && y1 >= box.y1 && y0 < box.y1) next.y1 = y0;
+      if (next.x0 != box.x0 || next.x1 != box.x1 || next.y0 != box.y0 || next.y1 != box.y1) box = next, trimmed = true;
+    }
+  }
+  return box;
+}
+
 // Whether two cameras see the same pixels of the world (their clip planes aside).
 bool SameView(const Camera& a, const Camera& b) {
   const Transform *ta = a.transform(), *tb = b.transform();
@@ -959,6 +988,12 @@ void DrawCamera(GlCache& gl, const Camera& cam, const PixelRect& px, int width, 
     case CameraClearFlags::Nothing: break;
   }
   if (!list.items.empty()) SetCameraUniforms(gl, list, proj * view, cam.transform()->position(), px);
+  // Cleared whole, drawn only where the UI leaves it visible.
+  const PixelBox shown = Uncovered(UICover(), px);
+  s.stats.pixelsLeftOut += long(px.w) * long(px.h) - shown.Area();
+  if (shown.Empty()) return;
+  s.cam.viewport = shown;
+  glScissor(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   if (!list.items.empty() || skyPending) DrawCover(gl, px, width, height);
   // Where each item may fall on screen.
@@ -1046,6 +1081,10 @@ void DrawWorld() {
     DrawCamera(gl, *cameras[i], rects[i], width, height, over);
     ++s.stats.cameras;
   }
+  s.stats.meshPrograms = int(s.meshes.size());
+  // Compiling a program leaves the heap fragmented with the compiler's freed memory: handed back.
+  if (s.builtThisFrame) malloc_trim(0);
+  s.builtThisFrame = false;
   // Leave the defaults the next pass expects.
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);

@@ -15,11 +15,13 @@ struct WorldPassStats {
   int drawCalls = 0;        // meshes (a call per piece), sprites, particle systems and skies
   int depthDrawCalls = 0;   // opaque meshes' depth, laid down before their colours
   int coverRects = 0;       // rectangles of the target the UI covers, where no camera draws
+  long pixelsLeftOut = 0;   // of the drawn cameras' rects, beyond the cover's rectangles across them
   int redrawnLater = 0;     // opaque meshes a later camera of the same view draws over
   int batches = 0;          // draws of small meshes merged (world_batches.h)
   int batchedMeshes = 0;    // the mesh parts they hold
   int particles = 0;
   int programSwitches = 0;
+  int meshPrograms = 0;     // mesh program variants built and held
 };
 
 const WorldPassStats& LastWorldPassStats();

@@ -28,7 +28,10 @@ namespace engine::gl::shaders {
   "  return clamp(f, 0.0, 1.0);\n"                                          \
   "}\n"
 
-const char* const kMeshVertex = R"(#version 330 core
+// The mesh program's two stages share their variant's defines (see kMeshFragment). The
+// directional lights and the ambient are worked out per vertex: exact on flat faces, and a
+// software rasteriser pays per fragment for what the fragment shader does.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -36,10 +39,17 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec4 uUvRect;  // scale xy, offset zw
+uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform vec2 uShine;        // the specular highlight's exponent and strength
+uniform vec3 uDirDir[4];    // the way the light shines
+uniform vec3 uDirColor[4];  // colour x intensity
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLocal;
+out vec3 vDiffuse;   // ambient and directional light
+out vec3 vSpecular;  // the directional lights' highlights
 // The depth pass and the colour pass reach the same depth through this shader.
 invariant gl_Position;
 void main() {
@@ -49,17 +59,36 @@ void main() {
   vUv = aUv * uUvRect.xy + uUvRect.zw;
   vLocal = aPos;
   gl_Position = uViewProj * w;
+#if LIT
+  vec3 n = normalize(vNormal);
+  vec3 toEye = normalize(uEye - vWorld);
+  vec3 diffuse = uAmbient;
+  vec3 specular = vec3(0.0);
+  for (int i = 0; i < DIR_COUNT; ++i) {
+    vec3 l = -uDirDir[i];
+    float lambert = max(dot(n, l), 0.0);
+    diffuse += uDirColor[i] * lambert;
+    if (lambert > 0.0) specular += uDirColor[i] * uShine.y * pow(max(dot(n, normalize(l + toEye)), 0.0), uShine.x);
+  }
+  vDiffuse = diffuse;
+  vSpecular = specular;
+#else
+  vDiffuse = vec3(1.0);
+  vSpecular = vec3(0.0);
+#endif
 }
 )";
 
-// Without its version line: the pass puts "#version" and the variant's defines before it:
-// TEXTURED and DISSOLVE when so, and always LIT (0 or 1), FOG_MODE, DIR_COUNT and POINT_COUNT
-// (the lights it takes, 0 to 4 and 0 to 8).
+// Without their version line: the pass puts "#version" and the variant's defines before each
+// stage: TEXTURED and DISSOLVE when so, and always LIT (0 or 1), FOG_MODE, DIR_COUNT and
+// POINT_COUNT (the lights it takes, 0 to 4 and 0 to 8).
 const char* const kMeshFragment = FOG_FUNCTION R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vLocal;
+in vec3 vDiffuse;
+in vec3 vSpecular;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
@@ -68,9 +97,6 @@ uniform float uDissolve;
 uniform float uEdgeWidth;
 uniform vec3 uEdgeColor;
 uniform vec3 uEye;
-uniform vec3 uAmbient;
-uniform vec3 uDirDir[4];    // the way the light shines
-uniform vec3 uDirColor[4];  // colour x intensity
 uniform vec4 uPointPos[8];    // position, 1 / range
 uniform vec4 uPointColor[8];  // colour x intensity, cosine of the spot's edge (-2: no cone)
 uniform vec3 uPointDir[8];
@@ -107,19 +133,13 @@ void main() {
   vec3 color = base.rgb;
 #if LIT
   {
+    vec3 diffuse = vDiffuse;
+    vec3 specular = vSpecular;
+#if POINT_COUNT > 0
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uEye - vWorld);
-    vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
-    // What depends on uniforms alone is worked out once per mesh, not per fragment.
     float shininess = uShine.x;
     float specStrength = uShine.y;
-    for (int i = 0; i < DIR_COUNT; ++i) {
-      vec3 l = -uDirDir[i];
-      float lambert = max(dot(n, l), 0.0);
-      diffuse += uDirColor[i] * lambert;
-      if (lambert > 0.0) specular += uDirColor[i] * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
-    }
     // Unrolled, each light's uniforms read directly; out of range or outside its cone a light
     // adds nothing (a point light's edge of -2 is below every cosine).
     for (int i = 0; i < POINT_COUNT; ++i) {
@@ -133,6 +153,7 @@ void main() {
       diffuse += uPointColor[i].rgb * a * lambert;
       if (lambert > 0.0) specular += uPointColor[i].rgb * a * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
     }
+#endif
     color = color * diffuse + specular;
   }
 #endif

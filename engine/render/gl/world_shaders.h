@@ -3,8 +3,8 @@
 // camera-facing particle billboards, and the UI's cover written as the nearest depth.
 namespace engine::gl::shaders {
 
-extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;  // no version line: see the .cpp
+extern const char* const kMeshVertex;    // no version line: see the .cpp
+extern const char* const kMeshFragment;  // no version line
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;
