@@ -225,7 +225,7 @@ scene = {"name": "Gameplay", "objects": [
         {"type": "GameStat", "fields": {
             "PausePanel": P + "PausePanel", "PausePanelforOpenAd": P + "PausePanelforOpenAd",
             "CompletePanel": P + "CompletePanel", "FailPanel": P + "FailPanel", "ShopPanel": P + "ShopPanel",
-            "RateUsPanel": P + "RateUsPanel", "topbarImage": H + "Top Bar Image", "TopBar": P + "TopBar",
+            "RateUsPanel": "PauseMenu/RateUsPanel", "topbarImage": H + "Top Bar Image", "TopBar": P + "TopBar",
             "CanvasOfPanel": "CanvasOfPanel", "CFCanvas": "CFCanvas",
             "FailReason": P + "FailPanel/FailReason:Text", "CompleteText": P + "CompletePanel/CompleteText:Text",
             "GunView": "Player/FPSCamera/GunView", "Scope": H + "Scope", "StealthButton": "CFCanvas/StealthButton",

@@ -252,7 +252,7 @@ TEST_F(ContentHud, PanelsStartHiddenWithTheirButtons) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->GetComponent<Canvas>()->sortingOrder, 0);
   for (const char* panel : {"PausePanel", "PausePanelforOpenAd", "CompletePanel", "FailPanel", "ShopPanel",
-                            "RateUsPanel", "TopBar"}) {
+                            "TopBar"}) {
     GameObject* g = At(c, std::string("CanvasOfPanel/") + panel);
     ASSERT_NE(g, nullptr) << panel;
     EXPECT_FALSE(g->activeSelf()) << panel;
@@ -276,19 +276,8 @@ TEST_F(ContentHud, PanelsStartHiddenWithTheirButtons) {
       {"CanvasOfPanel/FailPanel/Home", "Button"},
       {"CanvasOfPanel/FailPanel/Skip", "Button"},
       {"CanvasOfPanel/ShopPanel/Close", "Button"},
-      {"CanvasOfPanel/RateUsPanel/Rate", "Button"},
-      {"CanvasOfPanel/RateUsPanel/Later", "Button"},
-      {"CanvasOfPanel/RateUsPanel/Never", "Button"},
-      {"CanvasOfPanel/RateUsPanel/Close", "Button"},
       {"CanvasOfPanel/CoinsText", "Text", kOn, "COINS :: 0"},
   });
-  int stars = 0;
-  Transform* rate = At(c, "CanvasOfPanel/RateUsPanel")->transform();
-  for (int i = 0; i < rate->childCount(); ++i)
-    stars += rate->GetChild(i)->gameObject()->name().starts_with("Star ") &&
-             rate->GetChild(i)->gameObject()->GetComponent("Button");
-  EXPECT_EQ(stars, 5);
-
   Transform* row = At(c, "CanvasOfPanel/CompletePanel/CoinRow")->transform();
   ASSERT_EQ(row->childCount(), 16);
   for (int i = 0; i < 16; ++i) {

@@ -231,7 +231,7 @@ TEST_F(MissionScreens, TheResultPanels) {
   Show("HUD/NoAdsNotice", false);
   Show("CanvasOfPanel/CompletePanel/RewardGranted");
   ExpectReadable("reward doubled", {kBanner});
-  Show("CanvasOfPanel/RateUsPanel");
+  Show("PauseMenu/RateUsPanel");
   ExpectReadable("rate us", {kBanner});
 
   ResetAll();
