@@ -15,8 +15,9 @@ namespace engine::gl {
 namespace {
 
 constexpr int kCells = 32;  // along the sprite's longer side
-// A sprite is drawn in parts when this share of it or less shows; one that shows more, when a
-// rectangle of one opaque colour of at least the second share of it can be drawn apart.
+// A sprite is drawn in parts when this share of it or less shows, its parts of one opaque colour
+// apart when they make up the second share of it; one that shows more, when a rectangle of one
+// opaque colour of at least the second share of it can be drawn apart.
 constexpr float kWorthSplitting = 0.85f;
 constexpr float kWorthSolid = 0.125f;
 
@@ -198,6 +199,8 @@ void Subtract(const Rect& a, const Rect& b, std::vector<Rect>* out) {
   if (ax1 > x1) out->push_back({x1, y0, ax1 - x1, y1 - y0});
 }
 
+float Area(const Rect& r) { return r.width * r.height; }
+
 Color ColourOf(uint32_t rgba) {
   return {float(rgba & 255) / 255, float(rgba >> 8 & 255) / 255, float(rgba >> 16 & 255) / 255, float(rgba >> 24) / 255};
 }
@@ -220,28 +223,44 @@ const Entry& Parts(const std::shared_ptr<const Sprite>& sprite) {
   float shown = 0;
   for (int r = 0; r < cells.rows; ++r)
     for (int c = 0; c < cells.cols; ++c)
-      if (cells.at(c, r) != kClear) {
-        const Rect t = TexelsOf(cells, s, c, r, c + 1, r + 1);
-        shown += t.width * t.height;
-      }
+      if (cells.at(c, r) != kClear) shown += Area(TexelsOf(cells, s, c, r, c + 1, r + 1));
   Rect solid;
   int solidKind = kSampled;
   for (int k = 1; k <= int(colours.size()); ++k)
-    if (Rect r = Largest(cells, s, k); r.width * r.height > solid.width * solid.height) {
+    if (Rect r = Largest(cells, s, k); Area(r) > Area(solid)) {
       solid = r;
       solidKind = k;
     }
-  e.solid = colours.size() == 1 && colours[0] == 0xffffffffu && solid.width * solid.height >= area;
-  if (shown < kWorthSplitting * area) {
-    // Mostly clear: what shows, each part of one colour untextured.
-    for (const auto& [r, kind] : Merged(cells, s, [](int k) { return k != kClear; }))
-      e.drawn.push_back(kind == kSampled ? SpritePart{r, true, {}} : SpritePart{r, false, ColourOf(colours[size_t(kind - 1)])});
-  } else if (solid.width * solid.height >= kWorthSolid * area) {
-    // Mostly shown: its largest rectangle of one colour apart, the rest around it sampled.
-    e.drawn.push_back({solid, false, ColourOf(colours[size_t(solidKind - 1)])});
+  e.solid = colours.size() == 1 && colours[0] == 0xffffffffu && Area(solid) >= area;
+  const bool worthSolid = Area(solid) >= kWorthSolid * area;
+  const SpritePart solidPart{solid, false, worthSolid ? ColourOf(colours[size_t(solidKind - 1)]) : Color{}};
+  // `rects` sampled, less the largest rectangle of one colour drawn apart when that is worth it.
+  auto around = [&](const std::vector<Rect>& rects) {
+    std::vector<SpritePart> parts;
+    if (worthSolid) parts.push_back(solidPart);
     std::vector<Rect> rest;
-    Subtract({0, 0, float(s.width), float(s.height)}, solid, &rest);
-    for (const Rect& r : rest) e.drawn.push_back({r, true, {}});
+    for (const Rect& r : rects) worthSolid ? Subtract(r, solid, &rest) : rest.push_back(r);
+    for (const Rect& r : rest) parts.push_back({r, true, {}});
+    return parts;
+  };
+  if (shown < kWorthSplitting * area) {
+    // Mostly clear: what shows. By colour, every part of one colour untextured, unless that takes
+    // more than twice the triangles of drawing only the largest such rectangle apart.
+    std::vector<SpritePart> byColour;
+    float coloured = 0;
+    for (const auto& [r, kind] : Merged(cells, s, [](int k) { return k != kClear; })) {
+      byColour.push_back(kind == kSampled ? SpritePart{r, true, {}} : SpritePart{r, false, ColourOf(colours[size_t(kind - 1)])});
+      if (kind != kSampled) coloured += Area(r);
+    }
+    Cells shownCells = cells;
+    for (int& k : shownCells.kind) k = k == kClear ? kClear : kSampled;
+    std::vector<Rect> shownRects;
+    for (const auto& [r, kind] : Merged(shownCells, s, [](int k) { return k != kClear; })) shownRects.push_back(r);
+    e.drawn = around(shownRects);
+    if (coloured >= kWorthSolid * area && byColour.size() <= 2 * e.drawn.size()) e.drawn = std::move(byColour);
+  } else if (worthSolid) {
+    // Mostly shown: its largest rectangle of one colour apart, the rest around it sampled.
+    e.drawn = around({{0, 0, float(s.width), float(s.height)}});
   } else {
     e.whole = true;
   }
