@@ -39,6 +39,13 @@ def coverage(d, edge=1.0):
     return max(0.0, min(1.0, 0.5 - d / edge))
 
 
+def lens_rim(r, radius, width=0.06, darkest=0.6):
+    """Alpha of a lens's inner shadow at distance r from its centre: `darkest` at its edge, fading
+    smoothly to clear `width` of the radius inwards."""
+    t = max(0.0, min(1.0, (r - radius * (1 - width)) / (radius * width)))
+    return darkest * t * t * (3 - 2 * t)
+
+
 def white(a):
     return (1, 1, 1, a)
 
@@ -184,9 +191,11 @@ def main():
         "crosshair": (s, lambda x, y: white(max(
             coverage(abs(x - c) - 1) * (1 if 6 < abs(y - c) < c - 2 else 0),
             coverage(abs(y - c) - 1) * (1 if 6 < abs(x - c) < c - 2 else 0)))),
-        # The scope: clear inside the lens, black outside, with thin cross hairs.
+        # The scope: clear inside the lens, black outside, with thin cross hairs; a soft dark rim
+        # inside the edge so the lens reads as glass.
         "scope": (256, lambda x, y: (0, 0, 0, max(
             coverage(-(math.hypot(x - 128, y - 128) - 124)),
+            lens_rim(math.hypot(x - 128, y - 128), 124),
             coverage(abs(x - 128) - 0.6), coverage(abs(y - 128) - 0.6)))),
         "bullet": (32, lambda x, y: white(coverage(max(abs(x - 16) - 5, y - 30,
                                                            math.hypot(x - 16, max(10 - y, 0)) - 5 if y < 10 else -1)))),

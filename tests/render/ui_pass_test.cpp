@@ -239,44 +239,95 @@ TEST_F(UIPass, BoldIsWiderThanRegularAndSizeTagsGrow) {
   EXPECT_GT(big.height, regular.height * 1.4f);
 }
 
-TEST_F(UIPass, DrawCallsOnlyForANewTextureOrClip) {
+TEST_F(UIPass, DrawCallsOnlyForANewTextureClipOrWayOfDrawing) {
   for (int i = 0; i < 50; ++i) Box({float(i * 3 - 75), 0}, {2, 40}, {1, 1, 1, 1});
   Draw("ui_batch");
   EXPECT_EQ(gl::LastUIPassStats().items, 50);
   EXPECT_EQ(gl::LastUIPassStats().drawCalls, 1);
-  // Texts and sprites share the atlas with untextured images; a mask's clip starts a new call,
-  // and so does leaving it.
+  // Texts and sprites share the atlas; untextured images draw apart from them, opaque ones apart
+  // from translucent ones (unblended), and a solid white sprite draws untextured. A mask's clip
+  // starts a new call, and so does leaving it.
   Label("abc", {0, 0}, {50, 30});
   MakeWith<Image>(canvas_, "Round", {40, 0}, {20, 20})->sprite = "ui/rounded";
   Box({60, 0}, {10, 10}, {1, 1, 1, 1});
+  MakeWith<Image>(canvas_, "Tile", {60, 20}, {10, 10})->sprite = "ui/tile";
   Draw("ui_batch_text");
-  EXPECT_EQ(gl::LastUIPassStats().drawCalls, 1);
-  Image* masked = Box({0, 30}, {10, 10}, {1, 1, 1, 1});
+  EXPECT_EQ(gl::LastUIPassStats().drawCalls, 3);
+  Box({60, -20}, {10, 10}, {1, 1, 1, 0.5f});
+  Image* masked = Box({0, 30}, {10, 10}, {1, 1, 1, 0.5f});
   masked->gameObject()->AddComponent<Mask>();
   MakeWith<Image>(canvas_, "Scope", {-40, 0}, {20, 20})->sprite = "ui/scope";
   Draw("ui_batch_mixed");
-  EXPECT_EQ(gl::LastUIPassStats().drawCalls, 3);
+  EXPECT_EQ(gl::LastUIPassStats().drawCalls, 6);
 }
 
-TEST(UICover, ASpritesOpaqueAndShownPartsKeepClearOfTheTexelsFilteringBlendsIn) {
-  // 64 x 64: the left half opaque, the right half clear; cells of 2 texels.
+TEST_F(UIPass, ASolidWhiteSpriteDrawsAsNoSprite) {
+  Box({0, 0}, {float(W), float(H)}, {1, 0, 0, 1});
+  Image* img = Box({10, 5}, {70, 45}, {0.2f, 0.6f, 1, 0.5f});
+  Pixels plain = Draw("ui_untextured");
+  img->sprite = "ui/tile";
+  Pixels tiled = Draw("ui_tile");
+  EXPECT_EQ(plain.rgba, tiled.rgba);
+  EXPECT_EQ(gl::LastUIPassStats().drawCalls, 2);
+}
+
+TEST_F(UIPass, ASpritesSolidMiddleDrawsUntexturedWithoutSeams) {
+  // A rounded panel far larger than its sprite, translucent over red: its middle untextured, its
+  // edges sampled. Every pixel of the middle is the same, as the sampled sprite draws it small.
+  Box({0, 0}, {float(W), float(H)}, {1, 0, 0, 1});
+  const Color c{0.2f, 0.6f, 1, 0.5f};
+  Image* small = MakeWith<Image>(canvas_, "Small", {-85, 0}, {24, 24});
+  small->sprite = "ui/rounded";
+  small->color = c;
+  Image* big = MakeWith<Image>(canvas_, "Big", {15, 0}, {163.3f, 91.7f});
+  big->sprite = "ui/rounded";
+  big->color = c;
+  Pixels px = Draw("ui_rounded");
+  EXPECT_GT(gl::LastUIPassStats().vertices, size_t(6 * 3)) << "drawn in parts";
+  const uint8_t* middle = px.at(-85 + W / 2, H / 2);
+  EXPECT_TRUE(Is(middle, 153, 77, 128, 2));
+  for (int y = 15; y < 86; ++y)
+    for (int x = 45; x < 186; ++x) ASSERT_TRUE(Is(px.at(x, y), middle[0], middle[1], middle[2], 0)) << x << "," << y;
+  // Its rounded corner is still the sprite's: the red shows through clear texels.
+  EXPECT_TRUE(Is(px.at(15 + W / 2 - 81, H / 2 + 45), 255, 0, 0));
+}
+
+TEST(UICover, ASpritesPartsKeepClearOfTheTexelsFilteringBlendsIn) {
+  // 64 x 64: the left half opaque white, the right half clear; cells of 2 texels.
   auto s = std::make_shared<Sprite>();
   s->width = s->height = 64;
   s->rgba.assign(64 * 64 * 4, 255);
   for (int y = 0; y < 64; ++y)
     for (int x = 32; x < 64; ++x) s->rgba[size_t(y * 64 + x) * 4 + 3] = 0;
-  // A cell is opaque when the texel beyond it is too, and shown when the texel beyond it is.
+  const Color white{1, 1, 1, 1};
+  using Parts = std::vector<gl::SpritePart>;
+  // A cell is opaque (or of one colour) when the texels beyond it are too, and shown when a texel
+  // beyond it is.
   EXPECT_EQ(gl::OpaqueParts(s), (std::vector<Rect>{{0, 0, 30, 64}}));
-  ASSERT_NE(gl::ShownParts(s), nullptr);
-  EXPECT_EQ(*gl::ShownParts(s), (std::vector<Rect>{{0, 0, 34, 64}}));
+  ASSERT_NE(gl::DrawnParts(s), nullptr);
+  EXPECT_EQ(*gl::DrawnParts(s), (Parts{{{0, 0, 30, 64}, false, white}, {{30, 0, 4, 64}, true, {}}}));
+  EXPECT_FALSE(gl::Solid(s));
   // One translucent texel breaks the opaque part it is in, and its neighbour's.
   s->rgba[size_t(10 * 64 + 0) * 4 + 3] = 128;
   auto t = std::make_shared<Sprite>(*s);
   EXPECT_EQ(gl::OpaqueParts(t), (std::vector<Rect>{{0, 0, 30, 8}, {2, 8, 28, 4}, {0, 12, 30, 52}}));
-  // Mostly shown: drawn whole.
+  ASSERT_NE(gl::DrawnParts(t), nullptr);
+  EXPECT_EQ(*gl::DrawnParts(t), (Parts{{{0, 0, 30, 8}, false, white},
+                                       {{2, 8, 28, 4}, false, white},
+                                       {{0, 12, 30, 52}, false, white},
+                                       {{30, 0, 4, 64}, true, {}},
+                                       {{0, 8, 2, 4}, true, {}}}));
+  // Mostly shown: its largest white rectangle apart, the rest around it sampled.
   for (int y = 0; y < 64; ++y)
     for (int x = 32; x < 64; ++x) t->rgba[size_t(y * 64 + x) * 4 + 3] = 1;
-  EXPECT_EQ(gl::ShownParts(std::make_shared<Sprite>(*t)), nullptr);
+  auto u = std::make_shared<Sprite>(*t);
+  ASSERT_NE(gl::DrawnParts(u), nullptr);
+  EXPECT_EQ(*gl::DrawnParts(u), (Parts{{{2, 0, 28, 64}, false, white}, {{0, 0, 2, 64}, true, {}}, {{30, 0, 34, 64}, true, {}}}));
+  // With little of one colour: drawn whole. All white: solid, drawn as no sprite.
+  for (size_t i = 3; i < u->rgba.size(); i += 4) u->rgba[i] = 200;
+  EXPECT_EQ(gl::DrawnParts(std::make_shared<Sprite>(*u)), nullptr);
+  for (uint8_t& v : u->rgba) v = 255;
+  EXPECT_TRUE(gl::Solid(std::make_shared<Sprite>(*u)));
 }
 
 TEST_F(UIPass, AMostlyClearSpriteDrawsOnlyItsShownPartsAndLooksTheSame) {

@@ -19,7 +19,6 @@ namespace {
 constexpr int kPageWidth = 1024, kPageHeight = 512;
 constexpr int kPad = 1;           // texels around each entry, so filtering never reads a neighbour
 constexpr int kLargestSprite = 256;  // larger sprites keep their own (mipmapped) texture
-constexpr int kWhite = 4;         // the white block in each page's corner
 
 struct Page {
   GLuint texture = 0;
@@ -80,10 +79,6 @@ Page& NewPage() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  std::vector<uint8_t> white(size_t(kWhite) * kWhite * 4, 255);
-  Upload(p, 0, 0, kWhite, kWhite, white.data());
-  p.x = kWhite + kPad;
-  p.shelf = kWhite;
   A().pages.push_back(p);
   return A().pages.back();
 }
@@ -174,17 +169,6 @@ AtlasRegion SpriteRegion(std::string_view name) {
   }
   a.sprites.emplace(std::string(name), r);
   return r;
-}
-
-AtlasRegion WhiteRegion(GLuint preferred) {
-  Atlas& a = A();
-  const Page* page = nullptr;
-  for (const Page& p : a.pages)
-    if (p.texture == preferred) page = &p;
-  if (!page) page = a.pages.empty() ? &NewPage() : &a.pages.front();
-  // The block's middle, clear of its edge.
-  float cx = float(kWhite) * 0.5f / kPageWidth, cy = float(kWhite) * 0.5f / kPageHeight;
-  return {page->texture, cx, cy, cx, cy};
 }
 
 int AtlasPages() { return int(A().pages.size()); }

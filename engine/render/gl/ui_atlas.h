@@ -1,7 +1,7 @@
 #pragma once
-// The UI's atlas textures: rasterised glyphs of every font and pixel size, the small sprites and
-// a white block for untextured drawing, packed into shared pages on first use and dropped with
-// the context. Most of a screen's UI so draws from one texture.
+// The UI's atlas textures: rasterised glyphs of every font and pixel size and the small sprites,
+// packed into shared pages on first use and dropped with the context. Most of a screen's textured
+// UI so draws from one texture.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -31,10 +31,6 @@ const AtlasGlyph& Glyph(const Font& font, int pixelSize, uint32_t cp);
 // A sprite by content name: in the atlas when small, else its own texture (textures.h); no
 // texture for a missing sprite.
 AtlasRegion SpriteRegion(std::string_view name);
-
-// A white region for untextured drawing: in `preferred` when that is an atlas page (so the
-// drawing batches with what came before), else in the first page.
-AtlasRegion WhiteRegion(GLuint preferred);
 
 // Atlas pages made so far.
 int AtlasPages();

@@ -8,7 +8,6 @@
 #include "engine/render/gl/context.h"
 #include "engine/render/gl/frame_parts.h"
 #include "engine/render/gl/program.h"
-#include "engine/render/gl/textures.h"
 
 namespace engine::gl {
 
@@ -36,8 +35,15 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// Untextured runs: the colour alone, no texture fetch (the software renderer's costliest step).
+const char* kColourFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 struct GpuState {
-  Program program;
+  Program program, colourProgram;
   GLuint vao = 0, vbo = 0;
   size_t capacity = 0;  // vertices the buffer holds
   bool failed = false;
@@ -52,6 +58,7 @@ GpuState& G() {
   AddContextLostHook([] {
     GpuState& g = G();
     g.program.Release();
+    g.colourProgram.Release();
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     g.vao = g.vbo = 0;
@@ -66,7 +73,7 @@ bool Ready() {
   if (g.program.built()) return true;
   if (g.failed) return false;
   std::string log;
-  if (!g.program.Build(kVertex, kFragment, &log)) {
+  if (!g.program.Build(kVertex, kFragment, &log) || !g.colourProgram.Build(kVertex, kColourFragment, &log)) {
     LogError("UI shader: " + log);
     g.failed = true;
     return false;
@@ -129,15 +136,18 @@ Rect UIBatch::InTarget(const Rect& screen) const {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-UIBatch::Run& UIBatch::Current() {
-  if (runs_.empty() || runs_.back().texture != texture_ || !std::equal(clip_, clip_ + 4, runs_.back().clip))
-    runs_.push_back({texture_, {clip_[0], clip_[1], clip_[2], clip_[3]}, vertices_.size(), 0});
+UIBatch::Run& UIBatch::Current(uint8_t alpha) {
+  // Untextured and fully opaque, a triangle replaces what is beneath: no blending needed.
+  const bool blend = texture_ != 0 || alpha < 255;
+  if (runs_.empty() || runs_.back().texture != texture_ || runs_.back().blend != blend ||
+      !std::equal(clip_, clip_ + 4, runs_.back().clip))
+    runs_.push_back({texture_, blend, {clip_[0], clip_[1], clip_[2], clip_[3]}, vertices_.size(), 0});
   return runs_.back();
 }
 
 void UIBatch::Quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
   if (clip_[2] <= 0 || clip_[3] <= 0 || Byte(c.a) == 0) return;
-  Run& run = Current();
+  Run& run = Current(Byte(c.a));
   UIVertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, uv[i].x, uv[i].y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
   for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
@@ -146,7 +156,7 @@ void UIBatch::Quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c) {
 
 void UIBatch::Triangle(const Vec2 (&p)[3], const Vec2 (&uv)[3], const Color& c) {
   if (clip_[2] <= 0 || clip_[3] <= 0 || Byte(c.a) == 0) return;
-  Run& run = Current();
+  Run& run = Current(Byte(c.a));
   for (int i = 0; i < 3; ++i)
     vertices_.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
   run.count += 3;
@@ -167,6 +177,8 @@ void UIBatch::Flush() {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(UIVertex)), vertices_.data());
 
+  g.colourProgram.Use();
+  glUniform2f(g.colourProgram.Uniform("uScreen"), float(width_), float(height_));
   g.program.Use();
   glUniform2f(g.program.Uniform("uScreen"), float(width_), float(height_));
   glUniform1i(g.program.Uniform("uTexture"), 0);
@@ -178,10 +190,18 @@ void UIBatch::Flush() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_SCISSOR_TEST);
   GLuint bound = ~0u;
+  bool sampling = true, blending = true;
   for (const Run& r : runs_) {
     if (!r.count) continue;
-    GLuint t = r.texture ? r.texture : WhiteTexture();
-    if (t != bound) glBindTexture(GL_TEXTURE_2D, bound = t);
+    if ((r.texture != 0) != sampling) {
+      sampling = !sampling;
+      (sampling ? g.program : g.colourProgram).Use();
+    }
+    if (r.blend != blending) {
+      blending = r.blend;
+      blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    }
+    if (r.texture && r.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = r.texture);
     glScissor(r.clip[0], r.clip[1], r.clip[2], r.clip[3]);
     glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
     ++drawCalls_;

@@ -1,7 +1,7 @@
 #pragma once
 // Coloured, textured triangles in screen pixels (origin at the lower-left corner), gathered for a
 // whole frame into one vertex buffer and drawn in as few calls as the texture and clip changes
-// allow. Blending is source-over.
+// allow, in the order they came. Blending is source-over, left off for untextured opaque runs.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -26,7 +26,8 @@ class UIBatch {
   void Begin(int width, int height, int targetWidth, int targetHeight);
   void Begin(int width, int height) { Begin(width, height, width, height); }
   // Later triangles are clipped to `clip` (screen pixels) and take their colour from `texture`
-  // (0 for untextured).
+  // times their vertex colour; with texture 0 from the vertex colour alone, through a program
+  // that fetches no texel.
   void SetClip(const Rect& clip);
   void SetTexture(GLuint texture);
   // The part of a rectangle of screen pixels inside the current clip, in target pixels; empty
@@ -34,7 +35,6 @@ class UIBatch {
   Rect InTarget(const Rect& screen) const;
   // Target pixels per screen pixel.
   Vec2 scale() const;
-  GLuint texture() const { return texture_; }
   // Corners in order around the quad; uv per corner.
   void Quad(const Vec2 (&p)[4], const Vec2 (&uv)[4], const Color& c);
   void Triangle(const Vec2 (&p)[3], const Vec2 (&uv)[3], const Color& c);
@@ -48,10 +48,12 @@ class UIBatch {
  private:
   struct Run {
     GLuint texture;
+    bool blend;
     int clip[4];
     size_t first, count;
   };
-  Run& Current();
+  // The run a triangle of vertex alpha `alpha` joins: the last one when it draws the same way.
+  Run& Current(uint8_t alpha);
   std::vector<UIVertex> vertices_;
   std::vector<Run> runs_;
   GLuint texture_ = 0;

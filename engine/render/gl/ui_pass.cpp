@@ -45,6 +45,14 @@ bool noting = false;      // gathering covers only
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// A vertex colour `c` times a texel `t` in whole steps of 1/255, rounded as the textured program
+// rounds that product.
+Color Through(const Color& c, const Color& t) {
+  auto step = [](float v) { return float(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  auto times = [&](float a, float b) { return float(std::lround(step(a) * step(b) / 255)) / 255; };
+  return {times(c.r, t.r), times(c.g, t.g), times(c.b, t.b), times(c.a, t.a)};
+}
+
 // Texture coordinates of a point of `r` showing the region `t` (whose v0 is its top edge).
 Vec2 UvOf(const Rect& r, Vec2 p, const AtlasRegion& t) {
   float fx = r.width > 0 ? (p.x - r.x) / r.width : 0, fy = r.height > 0 ? (p.y - r.y) / r.height : 0;
@@ -200,34 +208,35 @@ Rect Uncovered(const UIBatch& b, const Rect& q) {
 }
 
 // `shown` of an image quad that fills `full` with the region `t` of its sprite (null:
-// untextured): only the parts where the sprite is not clear and no later item covers it; its
-// own cover noted.
+// untextured): only the parts where the sprite is not clear and no later item covers it, those
+// of one opaque colour untextured; its own cover noted.
 void ImageQuad(UIBatch& b, const Rect& shown, const Rect& full, const AtlasRegion& t,
                const std::shared_ptr<const Sprite>& sprite, const Color& c) {
   if (noting) {
     NoteCover(b, shown, full, sprite, c);
     return;
   }
-  auto quad = [&](const Rect& part) {
-    if (Rect q = Uncovered(b, part); q.width > 0 && q.height > 0) RectQuad(b, q, full, t, c);
+  auto quad = [&](const Rect& part, const SpritePart* solid) {
+    if (Rect q = Uncovered(b, part); q.width > 0 && q.height > 0) {
+      b.SetTexture(solid ? 0 : t.texture);
+      RectQuad(b, q, full, t, solid ? Through(c, solid->colour) : c);
+    }
   };
-  const std::vector<Rect>* parts = sprite && AtScale(b, full, *sprite) ? ShownParts(sprite) : nullptr;
+  const std::vector<SpritePart>* parts = sprite && AtScale(b, full, *sprite) ? DrawnParts(sprite) : nullptr;
   if (!parts) {
-    quad(shown);
+    quad(shown, nullptr);
   } else {
-    for (const Rect& p : *parts)
-      if (Rect s = Intersection(ScreenOf(p, full, *sprite), shown); s.width > 0 && s.height > 0) quad(s);
+    for (const SpritePart& p : *parts)
+      if (Rect s = Intersection(ScreenOf(p.texels, full, *sprite), shown); s.width > 0 && s.height > 0)
+        quad(s, p.samples ? nullptr : &p);
   }
 }
 
 void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
   AtlasRegion tex = SpriteRegion(img.sprite);
-  bool textured = tex.texture != 0;
-  if (!textured) tex = WhiteRegion(b.texture());
-  b.SetTexture(tex.texture);
-  const std::shared_ptr<const Sprite> sprite = textured ? Sprite::Find(img.sprite) : nullptr;
-  if (img.preserveAspect && textured && (img.type == ImageType::Simple || img.type == ImageType::Filled)) {
-    if (const auto& s = sprite; s && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
+  std::shared_ptr<const Sprite> sprite = tex.texture ? Sprite::Find(img.sprite) : nullptr;
+  if (img.preserveAspect && sprite && (img.type == ImageType::Simple || img.type == ImageType::Filled)) {
+    if (const auto& s = sprite; s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
       // The largest rectangle of the sprite's shape that fits, about the rectangle's pivot.
       float aspect = float(s->width) / float(s->height);
       const RectTransform* rt = img.rectTransform();
@@ -238,6 +247,12 @@ void DrawImage(UIBatch& b, const Image& img, Rect r, const Color& c) {
       r = {r.x + (r.width - w) * pivot.x, r.y + (r.height - h) * pivot.y, w, h};
     }
   }
+  // A solid white sprite draws as no sprite: its colour alone, no texel fetched.
+  if (Solid(sprite)) {
+    tex = {};
+    sprite = nullptr;
+  }
+  b.SetTexture(tex.texture);
   if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
     ImageQuad(b, r, r, tex, sprite, c);
     return;
