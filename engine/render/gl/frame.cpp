@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/gl/context.h"
+#include "engine/render/gl/frame_parts.h"
 
 namespace engine::gl {
 
@@ -26,6 +27,7 @@ void AddPass(int order, void (*pass)()) {
 void RenderFrame() {
   if (!Context::Ready() || FrameTarget::width() <= 0 || FrameTarget::height() <= 0) return;
   FrameTarget::Bind();
+  BeginFrameParts();
   glClearColor(0, 0, 0, 1);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

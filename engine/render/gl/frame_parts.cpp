@@ -46,6 +46,9 @@ size_t PartTriangles() { return P().perPart; }
 size_t PartsEnded() { return P().ended; }
 size_t TrianglesDrawn() { return P().total; }
 
+// The frame's end handed over what was drawn: parts count from its first draw.
+void BeginFrameParts() { P().drawn = 0; }
+
 void Drew(size_t triangles) {
   Parts& p = P();
   p.drawn += triangles;

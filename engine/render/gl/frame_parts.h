@@ -12,6 +12,8 @@ namespace engine::gl {
 // Triangles per part (tests make it small); 0 hands the frame over whole.
 void SetPartTriangles(size_t triangles);
 size_t PartTriangles();
+// A frame begins: its first part starts with its first triangle, wherever the last frame ended.
+void BeginFrameParts();
 // Counts triangles drawn; ends the part once enough have been.
 void Drew(size_t triangles);
 // Parts ended since the context was made (tests and benchmarks).
