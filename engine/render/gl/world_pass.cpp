@@ -551,21 +551,32 @@ struct SkyLook {
 void SkyGrid(const SkyLook& k, int w, int h, std::vector<float>& vertices, std::vector<GLuint>& indices) {
   constexpr double kLevel = 1.0 / 255;
   const double sky = std::max({MaxChannel(k.horizon * k.scale), MaxChannel(k.top * k.scale), MaxChannel(k.fogColor)});
-  // The gradient's square root is steep just above the horizon: a row wherever it grows by
-  // `rise`. Off by at most a quarter of that times the gradient's span, in the row nearest.
-  const double rise = std::clamp(6 * kLevel / std::max(1e-6f, MaxChannel(glm::abs(k.top - k.horizon) * k.scale)), 0.005,
-                                 0.25);
+  // The gradient, its span times the square root of the ray's height r, bends by span / 4 /
+  // r^1.5: rows spaced so that a straight piece is off by a level and a half at most, the first
+  // one above the horizon as near as its infinite slope there needs.
+  const double span = std::max(1e-6f, MaxChannel(glm::abs(k.top - k.horizon) * k.scale));
+  const double first = std::pow(4 * 1.5 * kLevel / span, 2);
   // The fog's band at the horizon and the darkening below it are smoothsteps over 0.3 and 0.35
   // of the ray's height: linear pieces of `band` are off by a level at most.
   const double hazeCurve = 6 / (0.3 * 0.3) * k.haze * sky;
   const double darkCurve = 6 / (0.35 * 0.35) * 0.4 * MaxChannel(k.horizon * k.scale);
   const double band = std::sqrt(8 * kLevel / std::max({hazeCurve, darkCurve, 1e-6}));
-  // Everywhere, cells small enough for the glow round the sun (pow(s, 10): bending by 10 per
-  // radian squared at its peak) and whatever else is smooth.
-  const double glow = 0.3 * MaxChannel(k.sunColor * k.scale);
+  // Everywhere, cells small enough for the glow round the sun, pow(s, 10) of it, at the angles
+  // from the sun that the view holds (none once the sun is a quarter turn out of view), and for
+  // whatever else is smooth.
+  const double fromSun = std::acos(std::clamp(double(glm::dot(k.sunDir, k.rot[2])), -1.0, 1.0));
+  const double nearest = std::max(0.0, fromSun - std::atan(double(glm::length(k.tanHalf))));
+  double bend = 0;  // per radian squared
+  for (int i = 0; i <= 32 && nearest < glm::half_pi<double>(); ++i) {
+    const double angle = nearest + (glm::half_pi<double>() - nearest) * i / 32;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    bend = std::max(bend, 10 * std::pow(cs, 8) * std::abs(9 * sn * sn - cs * cs));
+  }
+  bend *= 0.3 * MaxChannel(k.sunColor * k.scale);
   const double radiansPerPixel = 2 * k.tanHalf.y / h;
-  constexpr double kMaxCell = 80;
-  const double cell = std::clamp(std::sqrt(8 * kLevel / (10 * std::max(glow, 1e-6))) / radiansPerPixel, 8.0, kMaxCell);
+  constexpr double kMaxCell = 0.2;  // radians
+  const double cell =
+      std::clamp(std::sqrt(8 * kLevel / std::max(bend, 1e-9)), 8 * radiansPerPixel, kMaxCell) / radiansPerPixel;
 
   // Pixels from the viewport's centre: the ray's height is c + a x + b y, rising at g per pixel
   // along n; rows at distances d along n, columns at distances u along the horizon.
@@ -586,7 +597,7 @@ void SkyGrid(const SkyLook& k, int w, int h, std::vector<float>& vertices, std::
     double step = cell;
     if (g > 0) {
       if (r < reach && r + g * step > -reach) step = std::min(step, band / g);
-      if (r >= 0) step = std::min(step, (2 * rise * std::sqrt(r) + rise * rise) / g);
+      if (r >= 0) step = std::min(step, std::max(first, std::sqrt(32 * 1.5 * kLevel * std::pow(r, 1.5) / span)) / g);
       step = std::max(step, 0.5);
       if (r < 0 && r + g * step > 0) step = -r / g;  // a row on the horizon
     }
