@@ -557,10 +557,11 @@ void SkyGrid(const SkyLook& k, int w, int h, std::vector<float>& vertices, std::
   const double span = std::max(1e-6f, MaxChannel(glm::abs(k.top - k.horizon) * k.scale));
   const double first = std::pow(4 * 1.5 * kLevel / span, 2);
   // The fog's band at the horizon and the darkening below it are smoothsteps over 0.3 and 0.35
-  // of the ray's height: linear pieces of `band` are off by a level at most.
+  // of the ray's height: linear pieces of `above` and `below` it are off by a level at most.
   const double hazeCurve = 6 / (0.3 * 0.3) * k.haze * sky;
   const double darkCurve = 6 / (0.35 * 0.35) * 0.4 * MaxChannel(k.horizon * k.scale);
-  const double band = std::sqrt(8 * kLevel / std::max({hazeCurve, darkCurve, 1e-6}));
+  const double above = std::sqrt(8 * kLevel / std::max(hazeCurve, 1e-6));
+  const double below = std::sqrt(8 * kLevel / std::max({hazeCurve, darkCurve, 1e-6}));
   // Everywhere, cells small enough for the glow round the sun, pow(s, 10) of it, at the angles
   // from the sun that the view holds (none once the sun is a quarter turn out of view), and for
   // whatever else is smooth.
@@ -596,7 +597,8 @@ void SkyGrid(const SkyLook& k, int w, int h, std::vector<float>& vertices, std::
     const double r = c + g * d;
     double step = cell;
     if (g > 0) {
-      if (r < reach && r + g * step > -reach) step = std::min(step, band / g);
+      if (r < 0 && r + g * step > -reach) step = std::min(step, below / g);
+      if (r < reach && r + g * step > 0) step = std::min(step, above / g);
       if (r >= 0) step = std::min(step, std::max(first, std::sqrt(32 * 1.5 * kLevel * std::pow(r, 1.5) / span)) / g);
       step = std::max(step, 0.5);
       if (r < 0 && r + g * step > 0) step = -r / g;  // a row on the horizon
