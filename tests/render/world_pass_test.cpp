@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/data/content.h"
 #include "engine/render/gl/frame_parts.h"
@@ -148,6 +150,90 @@ TEST_F(WorldPass, TheSkyHasAGradientASunAndANightThatIsDarker) {
 
   RenderSettings::skybox = nullptr;
   EXPECT_LT(Draw().MeanLuma(), 0.01f) << "no sky draws black";
+}
+
+// The sky worked out for the centre of each pixel on its own, 0 to 255: what the grid it is
+// drawn on must match.
+std::vector<int> SkyPerPixel(const Camera& cam, const Light& sun, int w, int h) {
+  const Material& m = *RenderSettings::skybox;
+  const Vec3 top(m.GetColor("_TopColor").r, m.GetColor("_TopColor").g, m.GetColor("_TopColor").b);
+  const Vec3 horizon(m.GetColor("_HorizonColor").r, m.GetColor("_HorizonColor").g, m.GetColor("_HorizonColor").b);
+  const Color tint = m.GetColor("_Tint");
+  const Vec3 scale = Vec3(tint.r, tint.g, tint.b) * m.GetFloat("_Exposure");
+  const Vec3 sunDir = -glm::normalize(sun.transform()->forward());
+  const Vec3 sunColor = Vec3(sun.color.r, sun.color.g, sun.color.b) * sun.intensity;
+  const Vec3 fog(RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b);
+  const float haze = 1 - RenderSettings::FogFactor(cam.farClipPlane);
+  const glm::mat3 rot = glm::mat3_cast(cam.transform()->rotation());
+  const float tanHalf = std::tan(glm::radians(cam.fieldOfView) / 2), aspect = float(w) / float(h);
+  auto smooth = [](float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+  };
+  std::vector<int> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Vec2 ndc((float(x) + 0.5f) / float(w) * 2 - 1, 1 - (float(y) + 0.5f) / float(h) * 2);
+      const Vec3 dir = glm::normalize(rot * Vec3(ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1));
+      Vec3 sky = glm::mix(horizon, top, std::sqrt(std::clamp(dir.y, 0.0f, 1.0f)));
+      sky *= 1 - 0.4f * smooth(0, 0.35f, -dir.y);
+      const float s = std::max(glm::dot(dir, sunDir), 0.0f);
+      sky += sunColor * (0.3f * std::pow(s, 10.0f) + 1.5f * std::pow(s, 900.0f));
+      sky = glm::mix(sky * scale, fog, haze * (1 - smooth(0, 0.3f, std::abs(dir.y))));
+      for (int c = 0; c < 3; ++c) out.push_back(int(std::lround(std::clamp(sky[c], 0.0f, 1.0f) * 255)));
+    }
+  return out;
+}
+
+struct SkyView {
+  const char* what;
+  float fieldOfView;
+  Vec3 camera, sun;  // Euler angles; the sun light's forward is away from the sun
+  bool fog;
+  int draws;  // the grid, and the sun's disc where it shows
+};
+
+TEST_F(WorldPass, TheSkyDrawnOnAGridMatchesTheSkyWorkedOutPerPixel) {
+  Camera* cam = MakeCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  Light* sun = MakeSun({});
+  sun->color = {1, 0.9f, 0.7f, 1};
+  sun->intensity = 1.2f;
+  auto dusk = std::make_shared<Material>("Dusk", "Skybox/Procedural");
+  dusk->SetColor("_Tint", {1, 0.93f, 0.9f, 1});
+  dusk->SetFloat("_Exposure", 1.15f);
+  dusk->SetColor("_TopColor", {0.2f, 0.22f, 0.45f, 1});
+  dusk->SetColor("_HorizonColor", {0.95f, 0.55f, 0.42f, 1});
+  RenderSettings::skybox = dusk;
+  RenderSettings::fogColor = {0.35f, 0.4f, 0.5f, 1};
+  RenderSettings::fogMode = FogMode::Exponential;
+  RenderSettings::fogDensity = 0.0012f;  // some 70 % haze at the far plane
+  Target(1280, 720);
+  for (const SkyView& v : {
+           SkyView{"the horizon across the view, the sun in it", 60, {5, 0, 0}, {8, 200, 0}, false, 2},
+           SkyView{"rolled, in fog, the sun behind", 60, {-10, 30, 25}, {20, 30, 0}, true, 1},
+           SkyView{"the sun setting in fog", 60, {0, 0, 0}, {1, 180, 0}, true, 2},
+           SkyView{"through the scope on the horizon", 7, {0.5f, 0, 0}, {40, 0, 0}, true, 1},
+           SkyView{"through the scope on the sun", 7, {-2, 180, 0}, {2, 0, 0}, true, 2},
+           SkyView{"through the scope beside the sun", 7, {-3, 172, 0}, {3, 0, 0}, false, 2},
+           SkyView{"straight up", 60, {-90, 0, 0}, {70, 0, 0}, true, 2},
+           SkyView{"down, below the horizon", 60, {50, 0, 0}, {30, 0, 0}, true, 1},
+       }) {
+    cam->fieldOfView = v.fieldOfView;
+    cam->transform()->set_eulerAngles(v.camera);
+    sun->transform()->set_eulerAngles(v.sun);
+    RenderSettings::fog = v.fog;
+    const Picture p = Draw();
+    EXPECT_EQ(gl::LastWorldPassStats().drawCalls, v.draws) << v.what;
+    const std::vector<int> want = SkyPerPixel(*cam, *sun, p.width(), p.height());
+    int worst = 0, wx = 0, wy = 0;
+    for (int i = 0; i < p.width() * p.height(); ++i)
+      for (int c = 0; c < 3; ++c) {
+        const int off = std::abs(int(p.rgba()[size_t(i) * 4 + size_t(c)]) - want[size_t(i) * 3 + size_t(c)]);
+        if (off > worst) worst = off, wx = i % p.width(), wy = i / p.width();
+      }
+    EXPECT_LE(worst, 3) << v.what << ": levels off at " << wx << "," << wy << " (from the top left)";
+  }
 }
 
 struct FogCase {

@@ -43,7 +43,7 @@ struct MeshUniforms {
       dirDir, dirColor, pointPos, pointColor, pointDir, fogColor, fogParams;
 };
 struct SkyUniforms {
-  GLint camRot, tanHalf, top, horizon, scale, sunDir, sunColor, fogColor, haze;
+  GLint camRot, tanHalf, top, horizon, scale, sunDir, sunColor, fogColor, haze, disc;
 };
 struct ParticleUniforms {
   GLint view, proj, color, tex, hasTex, additive, fogMode, fogColor, fogParams;
@@ -155,14 +155,17 @@ struct CameraUniforms {
 
 struct State {
   bool failed = false;  // the shaders did not build: the pass draws nothing
-  Program sky, particles, cover, depth;
+  Program sky, sun, particles, cover, depth;  // sun: the sun's disc, over the sky
   GLint coverTarget = -1, depthModel = -1, depthViewProj = -1;
   std::unordered_map<int, std::unique_ptr<MeshProgram>> meshes;  // by MeshVariant::Code, built on first use
   int camera = 0;  // counts the cameras drawn
   CameraUniforms cam;
-  SkyUniforms su{};
+  SkyUniforms su{}, sunU{};
   ParticleUniforms pu{};
-  GLuint emptyVao = 0;
+  // The sky's grid, and after it the corners of the sun's box.
+  GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+  std::vector<float> skyVertices;
+  std::vector<GLuint> skyIndices;
   GLuint particleVao = 0, cornerVbo = 0, instanceVbo = 0;
   size_t instanceCapacity = 0;  // in bytes
   // The target pixels the UI hides, as triangles: written to the depth buffer at the near plane.
@@ -212,6 +215,7 @@ bool EnsurePrograms() {
   if (s.failed) return false;
   if (s.sky.built()) return true;
   bool ok = Build(s.sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") &&
+            Build(s.sun, shaders::kSkyVertex, shaders::kSunFragment, "sun") &&
             Build(s.particles, shaders::kParticleVertex, shaders::kParticleFragment, "particle") &&
             Build(s.cover, shaders::kCoverVertex, shaders::kCoverFragment, "UI cover") &&
             Build(s.depth, MeshVariant{.lit = false}.Source(shaders::kMeshVertex).c_str(), shaders::kDepthFragment,
@@ -225,10 +229,10 @@ bool EnsurePrograms() {
     s.failed = true;
     return false;
   }
-  Program& k = s.sky;
-  s.su = {k.Uniform("uCamRot"), k.Uniform("uTanHalf"), k.Uniform("uTop"),      k.Uniform("uHorizon"),
-          k.Uniform("uScale"),  k.Uniform("uSunDir"),  k.Uniform("uSunColor"), k.Uniform("uFogColor"),
-          k.Uniform("uHaze")};
+  for (auto [k, u] : {std::pair{&s.sky, &s.su}, {&s.sun, &s.sunU}})
+    *u = {k->Uniform("uCamRot"),   k->Uniform("uTanHalf"),  k->Uniform("uTop"),    k->Uniform("uHorizon"),
+          k->Uniform("uScale"),    k->Uniform("uSunDir"),   k->Uniform("uSunColor"), k->Uniform("uFogColor"),
+          k->Uniform("uHaze"),     k->Uniform("uDisc")};
   Program& p = s.particles;
   s.pu = {p.Uniform("uView"),     p.Uniform("uProj"),    p.Uniform("uColor"),
           p.Uniform("uTex"),      p.Uniform("uHasTex"),  p.Uniform("uAdditive"),
@@ -244,7 +248,14 @@ bool EnsurePrograms() {
   s.coverCapacity = 0;
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  glGenVertexArrays(1, &s.emptyVao);
+  glGenVertexArrays(1, &s.skyVao);
+  glBindVertexArray(s.skyVao);
+  glGenBuffers(1, &s.skyVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &s.skyIbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.skyIbo);
   // Particles: a corner quad shared by every billboard, and per-particle position, size, colour.
   glGenVertexArrays(1, &s.particleVao);
   glBindVertexArray(s.particleVao);
@@ -272,6 +283,7 @@ void DropAll() {
   State& s = S();
   s.meshes.clear();
   s.sky.Release();
+  s.sun.Release();
   s.particles.Release();
   s.cover.Release();
   s.depth.Release();
@@ -279,11 +291,13 @@ void DropAll() {
   if (s.coverVbo) glDeleteBuffers(1, &s.coverVbo);
   s.coverVao = s.coverVbo = 0;
   s.coverCapacity = 0;
-  if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
+  if (s.skyVao) glDeleteVertexArrays(1, &s.skyVao);
+  if (s.skyVbo) glDeleteBuffers(1, &s.skyVbo);
+  if (s.skyIbo) glDeleteBuffers(1, &s.skyIbo);
   if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);
   if (s.cornerVbo) glDeleteBuffers(1, &s.cornerVbo);
   if (s.instanceVbo) glDeleteBuffers(1, &s.instanceVbo);
-  s.emptyVao = s.particleVao = s.cornerVbo = s.instanceVbo = 0;
+  s.skyVao = s.skyVbo = s.skyIbo = s.particleVao = s.cornerVbo = s.instanceVbo = 0;
   s.instanceCapacity = 0;
   s.failed = false;
 }
@@ -525,41 +539,205 @@ MeshProgram* UseMesh(GlCache& gl, const MeshVariant& v) {
   return m;
 }
 
+float MaxChannel(Vec3 c) { return std::max({c.r, c.g, c.b}); }
+
+// What the sky is made of, as its shaders take it.
+struct SkyLook {
+  glm::mat3 rot{1.0f};  // camera to world
+  Vec2 tanHalf{1.0f};   // x with the aspect
+  Vec3 top{0}, horizon{0}, scale{1}, sunDir{0, 1, 0}, sunColor{0}, fogColor{0};
+  float haze = 0;
+};
+
+// The grid over the viewport (w x h pixels) that the sky's smooth part is worked out on, in the
+// viewport's -1 to 1, as indexed triangles. Its rows run along the horizon, on lines where the
+// view ray keeps one height: the sky changes fast across them, slowly along them. Each term gets
+// rows and cells fine enough that interpolating it is off by about a level in 255 at most.
+void SkyGrid(const SkyLook& k, int w, int h, std::vector<float>& vertices, std::vector<GLuint>& indices) {
+  constexpr double kLevel = 1.0 / 255;
+  const double sky = std::max({MaxChannel(k.horizon * k.scale), MaxChannel(k.top * k.scale), MaxChannel(k.fogColor)});
+  // The gradient, its span times the square root of the ray's height r, bends by span / 4 /
+  // r^1.5: rows spaced so that a straight piece is off by a level and a half at most, the first
+  // one above the horizon as near as its infinite slope there needs.
+  const double span = std::max(1e-6f, MaxChannel(glm::abs(k.top - k.horizon) * k.scale));
+  const double first = std::pow(4 * 1.5 * kLevel / span, 2);
+  // The fog's band at the horizon and the darkening below it are smoothsteps over 0.3 and 0.35
+  // of the ray's height: linear pieces of `above` and `below` it are off by a level at most.
+  const double hazeCurve = 6 / (0.3 * 0.3) * k.haze * sky;
+  const double darkCurve = 6 / (0.35 * 0.35) * 0.4 * MaxChannel(k.horizon * k.scale);
+  const double above = std::sqrt(8 * kLevel / std::max(hazeCurve, 1e-6));
+  const double below = std::sqrt(8 * kLevel / std::max({hazeCurve, darkCurve, 1e-6}));
+  // Everywhere, cells small enough for the glow round the sun, pow(s, 10) of it, at the angles
+  // from the sun that the view holds (none once the sun is a quarter turn out of view), and for
+  // whatever else is smooth.
+  const double fromSun = std::acos(std::clamp(double(glm::dot(k.sunDir, k.rot[2])), -1.0, 1.0));
+  const double nearest = std::max(0.0, fromSun - std::atan(double(glm::length(k.tanHalf))));
+  double bend = 0;  // per radian squared
+  for (int i = 0; i <= 32 && nearest < glm::half_pi<double>(); ++i) {
+    const double angle = nearest + (glm::half_pi<double>() - nearest) * i / 32;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    bend = std::max(bend, 10 * std::pow(cs, 8) * std::abs(9 * sn * sn - cs * cs));
+  }
+  bend *= 0.3 * MaxChannel(k.sunColor * k.scale);
+  const double radiansPerPixel = 2 * k.tanHalf.y / h;
+  constexpr double kMaxCell = 0.2;  // radians
+  const double cell =
+      std::clamp(std::sqrt(8 * kLevel / std::max(bend, 1e-9)), 8 * radiansPerPixel, kMaxCell) / radiansPerPixel;
+
+  // Pixels from the viewport's centre: the ray's height is c + a x + b y, rising at g per pixel
+  // along n; rows at distances d along n, columns at distances u along the horizon.
+  const double a = double(k.rot[0][1]) * k.tanHalf.x * 2 / w, b = double(k.rot[1][1]) * k.tanHalf.y * 2 / h;
+  const double c = k.rot[2][1], g = std::hypot(a, b);
+  const glm::dvec2 n = g > 1e-12 ? glm::dvec2(a, b) / g : glm::dvec2(0, 1), t(-n.y, n.x);
+  double u0 = 1e30, u1 = -1e30, d0 = 1e30, d1 = -1e30;
+  for (const glm::dvec2 corner : {glm::dvec2(-w, -h), glm::dvec2(w, -h), glm::dvec2(-w, h), glm::dvec2(w, h)}) {
+    u0 = std::min(u0, glm::dot(corner * 0.5, t)), u1 = std::max(u1, glm::dot(corner * 0.5, t));
+    d0 = std::min(d0, glm::dot(corner * 0.5, n)), d1 = std::max(d1, glm::dot(corner * 0.5, n));
+  }
+  // Within `reach` of the horizon in the ray's height the bands may lie (the ray is longest at the
+  // corners).
+  const double reach = 0.35 * std::sqrt(1 + double(k.tanHalf.x) * k.tanHalf.x + double(k.tanHalf.y) * k.tanHalf.y);
+  std::vector<double> rows{d0};
+  for (double d = d0; d < d1;) {
+    const double r = c + g * d;
+    double step = cell;
+    if (g > 0) {
+      if (r < 0 && r + g * step > -reach) step = std::min(step, below / g);
+      if (r < reach && r + g * step > 0) step = std::min(step, above / g);
+      if (r >= 0) step = std::min(step, std::max(first, std::sqrt(32 * 1.5 * kLevel * std::pow(r, 1.5) / span)) / g);
+      step = std::max(step, 0.5);
+      if (r < 0 && r + g * step > 0) step = -r / g;  // a row on the horizon
+    }
+    d = std::min(d + step, d1);
+    rows.push_back(d);
+  }
+  const int columns = std::max(1, int(std::ceil((u1 - u0) / cell)));
+  vertices.clear();
+  for (double d : rows)
+    for (int i = 0; i <= columns; ++i) {
+      const glm::dvec2 p = (u0 + (u1 - u0) * i / columns) * t + d * n;
+      vertices.push_back(float(2 * p.x / w));
+      vertices.push_back(float(2 * p.y / h));
+    }
+  indices.clear();
+  const GLuint across = GLuint(columns + 1);
+  for (GLuint j = 0; j + 1 < GLuint(rows.size()); ++j)
+    for (GLuint i = 0; i < GLuint(columns); ++i) {
+      const GLuint v = j * across + i;
+      for (GLuint e : {v, v + 1, v + across, v + 1, v + across + 1, v + across}) indices.push_back(e);
+    }
+}
+
+// Where in the viewport (-1 to 1: x0, y0, x1, y1) the sun's disc adds to the sky: the directions
+// whose cosine with the sun's is at least `cosine`, inside an eight-sided cone round them; false
+// where none shows.
+bool SunBox(const SkyLook& k, float cosine, Vec4* box) {
+  if (cosine < 0.2f) {
+    *box = {-1, -1, 1, 1};
+    return true;
+  }
+  const Vec3 e1 = glm::normalize(glm::cross(k.sunDir, std::abs(k.sunDir.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+  const Vec3 e2 = glm::cross(k.sunDir, e1);
+  constexpr int kSides = 8;
+  const float radius = std::sqrt(1 - cosine * cosine) / cosine / std::cos(glm::pi<float>() / kSides);
+  // The cone's corners in the camera's frame, cut where they pass behind the eye.
+  const glm::mat3 toCamera = glm::transpose(k.rot);
+  std::vector<Vec3> corners, front;
+  for (int i = 0; i < kSides; ++i) {
+    const float angle = 2 * glm::pi<float>() * float(i) / kSides;
+    corners.push_back(toCamera * (k.sunDir + radius * (std::cos(angle) * e1 + std::sin(angle) * e2)));
+  }
+  constexpr float kNear = 1e-3f;
+  for (int i = 0; i < kSides; ++i) {
+    const Vec3 &p = corners[size_t(i)], &q = corners[size_t((i + 1) % kSides)];
+    if (p.z >= kNear) front.push_back(p);
+    if ((p.z >= kNear) != (q.z >= kNear)) front.push_back(p + (q - p) * ((kNear - p.z) / (q.z - p.z)));
+  }
+  if (front.empty()) return false;
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (const Vec3& p : front) {
+    const Vec2 ndc = Vec2(p) / (p.z * k.tanHalf);
+    lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
+  }
+  lo = glm::max(lo, Vec2(-1)), hi = glm::min(hi, Vec2(1));
+  *box = {lo, hi};
+  return lo.x < hi.x && lo.y < hi.y;
+}
+
+// The sky where no opaque mesh was drawn: its smooth part interpolated over a grid, then the sun's
+// disc added where it shows.
 void DrawSky(GlCache& gl, const Camera& cam, const DrawList& list, float aspect) {
   State& s = S();
-  const Material* sky = RenderSettings::skybox.get();
-  gl.Use(s.sky, 2);
-  glm::mat3 rot = glm::mat3_cast(cam.transform()->rotation());
-  float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
-  Color tint = sky->GetColor("_Tint");
-  float exposure = sky->HasProperty("_Exposure") ? sky->GetFloat("_Exposure") : 1.0f;
-  Vec3 top = Rgb(sky->GetColor("_TopColor")), horizon = Rgb(sky->GetColor("_HorizonColor"));
-  Vec3 scale = Rgb(tint) * exposure;
-  Vec3 sunDir(0, 1, 0), sunColor(0);
+  const Material* material = RenderSettings::skybox.get();
+  SkyLook k;
+  k.rot = glm::mat3_cast(cam.transform()->rotation());
+  const float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+  k.tanHalf = {tanHalf * aspect, tanHalf};
+  const Color tint = material->GetColor("_Tint");
+  const float exposure = material->HasProperty("_Exposure") ? material->GetFloat("_Exposure") : 1.0f;
+  k.top = Rgb(material->GetColor("_TopColor")), k.horizon = Rgb(material->GetColor("_HorizonColor"));
+  k.scale = Rgb(tint) * exposure;
   for (const Light* l : list.lights)
     if (l->type == LightType::Directional) {
-      sunDir = -glm::normalize(l->transform()->forward());
-      sunColor = Rgb(l->color) * l->intensity;
+      k.sunDir = -glm::normalize(l->transform()->forward());
+      k.sunColor = Rgb(l->color) * l->intensity;
       break;
     }
-  glUniformMatrix3fv(s.su.camRot, 1, GL_FALSE, glm::value_ptr(rot));
-  glUniform2f(s.su.tanHalf, tanHalf * aspect, tanHalf);
-  glUniform3fv(s.su.top, 1, glm::value_ptr(top));
-  glUniform3fv(s.su.horizon, 1, glm::value_ptr(horizon));
-  glUniform3fv(s.su.scale, 1, glm::value_ptr(scale));
-  glUniform3fv(s.su.sunDir, 1, glm::value_ptr(sunDir));
-  glUniform3fv(s.su.sunColor, 1, glm::value_ptr(sunColor));
-  const Vec3 fogColor = Rgb(RenderSettings::fogColor);
-  glUniform3fv(s.su.fogColor, 1, glm::value_ptr(fogColor));
-  glUniform1f(s.su.haze, 1.0f - RenderSettings::FogFactor(cam.farClipPlane));
-  gl.Vao(s.emptyVao);
-  gl.Blend(0);
+  k.fogColor = Rgb(RenderSettings::fogColor);
+  k.haze = 1.0f - RenderSettings::FogFactor(cam.farClipPlane);
+  const Vec3 disc = 1.5f * k.sunColor * k.scale;
+
+  const PixelRect px = PixelsOf(cam.rect, FrameTarget::width(), FrameTarget::height());
+  SkyGrid(k, px.w, px.h, s.skyVertices, s.skyIndices);
+  const GLint sunFirst = GLint(s.skyVertices.size() / 2);
+  // The disc shows where it adds a quarter of a level.
+  Vec4 box;
+  const float least = 0.25f / 255 / std::max(MaxChannel(disc), 1e-12f);
+  const bool sun = least < 1 && SunBox(k, std::pow(least, 1.0f / 900), &box);
+  if (sun) {
+    const Vec2 margin(2.0f / float(px.w), 2.0f / float(px.h));  // a pixel
+    const Vec2 lo = glm::max(Vec2(box.x, box.y) - margin, Vec2(-1)), hi = glm::min(Vec2(box.z, box.w) + margin, Vec2(1));
+    for (const Vec2 corner : {lo, Vec2(hi.x, lo.y), Vec2(lo.x, hi.y), hi}) {
+      s.skyVertices.push_back(corner.x);
+      s.skyVertices.push_back(corner.y);
+    }
+  }
+  gl.Vao(s.skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.skyVertices.size() * sizeof(float)), s.skyVertices.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s.skyIndices.size() * sizeof(GLuint)), s.skyIndices.data(),
+               GL_STREAM_DRAW);
+
+  auto setUniforms = [&](const SkyUniforms& u) {
+    glUniformMatrix3fv(u.camRot, 1, GL_FALSE, glm::value_ptr(k.rot));
+    glUniform2fv(u.tanHalf, 1, glm::value_ptr(k.tanHalf));
+    glUniform3fv(u.top, 1, glm::value_ptr(k.top));
+    glUniform3fv(u.horizon, 1, glm::value_ptr(k.horizon));
+    glUniform3fv(u.scale, 1, glm::value_ptr(k.scale));
+    glUniform3fv(u.sunDir, 1, glm::value_ptr(k.sunDir));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(k.sunColor));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(k.fogColor));
+    glUniform1f(u.haze, k.haze);
+    glUniform3fv(u.disc, 1, glm::value_ptr(disc));
+  };
   // At the far plane, behind the opaque geometry already drawn: only the uncovered pixels shade.
   gl.DepthWrite(false);
   gl.Cull(false);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  gl.Use(s.sky, 2);
+  setUniforms(s.su);
+  gl.Blend(0);
+  glDrawElements(GL_TRIANGLES, GLsizei(s.skyIndices.size()), GL_UNSIGNED_INT, nullptr);
   ++s.stats.drawCalls;
-  Drew(1);
+  Drew(s.skyIndices.size() / 3);
+  if (sun) {
+    gl.Use(s.sun, 6);
+    setUniforms(s.sunU);
+    gl.Blend(2);
+    glDrawArrays(GL_TRIANGLE_STRIP, sunFirst, 4);
+    ++s.stats.drawCalls;
+    Drew(2);
+  }
 }
 
 GLuint TextureOr(std::string_view name, GLuint fallback) {

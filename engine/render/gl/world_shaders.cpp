@@ -165,40 +165,58 @@ void main() {
 }
 )";
 
+// How much of the fog's colour lies over the sky in direction `dir`: fogged geometry meets the
+// sky in a band of the same fog at the horizon.
+#define SKY_HAZE                                                                           \
+  "uniform float uHaze;  // how much fog lies between the camera and its far plane\n"    \
+  "float Haze(vec3 dir) { return uHaze * (1.0 - smoothstep(0.0, 0.3, abs(dir.y))); }\n"
+
+// The sky's smooth part, worked out at the vertices of a grid over the viewport, and the ray
+// for the sun's disc.
 const char* const kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;  // in the viewport, -1 to 1
 uniform mat3 uCamRot;  // camera to world
 uniform vec2 uTanHalf; // x with the aspect
-out vec3 vRay;         // the view direction, not normalised: linear over the screen
-void main() {
-  // One triangle over the whole viewport.
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vRay = uCamRot * vec3(p * uTanHalf, 1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(#version 330 core
-in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uScale;   // tint x exposure
 uniform vec3 uSunDir;  // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uFogColor;
-uniform float uHaze;   // how much fog lies between the camera and its far plane
-out vec4 fragColor;
+)" SKY_HAZE R"(
+out vec3 vRay;    // the view direction, not normalised: linear over the screen
+out vec3 vColor;  // the sky without the sun's disc
 void main() {
+  vRay = uCamRot * vec3(aPos * uTanHalf, 1.0);
   vec3 dir = normalize(vRay);
   float t = sqrt(clamp(dir.y, 0.0, 1.0));  // the horizon band is narrow
   vec3 sky = mix(uHorizon, uTop, t);
   // Below the horizon the haze darkens towards the ground.
   sky *= mix(1.0, 0.6, smoothstep(0.0, 0.35, -dir.y));
   float s = max(dot(dir, uSunDir), 0.0);
-  sky += uSunColor * (0.3 * pow(s, 10.0) + 1.5 * pow(s, 900.0));
-  sky *= uScale;
-  // Fogged geometry meets the sky in a band of the same fog at the horizon.
-  sky = mix(sky, uFogColor, uHaze * (1.0 - smoothstep(0.0, 0.3, abs(dir.y))));
-  fragColor = vec4(sky, 1.0);
+  sky += uSunColor * 0.3 * pow(s, 10.0);  // the glow round the sun
+  vColor = mix(sky * uScale, uFogColor, Haze(dir));
+  gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// Added over the sky round the sun's place.
+const char* const kSunFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uSunDir;
+uniform vec3 uDisc;  // at the disc's centre: sun colour x tint x exposure x 1.5
+)" SKY_HAZE R"(
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vRay);
+  float s = max(dot(dir, uSunDir), 0.0);
+  fragColor = vec4(uDisc * pow(s, 900.0) * (1.0 - Haze(dir)), 1.0);
 }
 )";
 

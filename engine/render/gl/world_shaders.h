@@ -7,6 +7,7 @@ extern const char* const kMeshVertex;    // no version line: see the .cpp
 extern const char* const kMeshFragment;  // no version line
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kSunFragment;  // with kSkyVertex: the sun's disc, added
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kCoverVertex;
