@@ -92,7 +92,6 @@ in vec3 vSpecular;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
-uniform vec2 uShine;  // the specular highlight's exponent and strength
 uniform float uDissolve;
 uniform float uEdgeWidth;
 uniform vec3 uEdgeColor;
@@ -137,11 +136,9 @@ void main() {
     vec3 specular = vSpecular;
 #if POINT_COUNT > 0
     vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uEye - vWorld);
-    float shininess = uShine.x;
-    float specStrength = uShine.y;
     // Unrolled, each light's uniforms read directly; out of range or outside its cone a light
-    // adds nothing (a point light's edge of -2 is below every cosine).
+    // adds nothing (a point light's edge of -2 is below every cosine). Lamps light without a
+    // highlight: per fragment and per lamp it would cost the frame a fifth of its time.
     for (int i = 0; i < POINT_COUNT; ++i) {
       vec3 to = vWorld - uPointPos[i].xyz;
       float d = length(to);
@@ -151,7 +148,6 @@ void main() {
       bool dark = r >= 1.0 || dot(-l, uPointDir[i]) < uPointColor[i].w;
       float lambert = dark ? 0.0 : max(dot(n, l), 0.0);
       diffuse += uPointColor[i].rgb * a * lambert;
-      if (lambert > 0.0) specular += uPointColor[i].rgb * a * specStrength * pow(max(dot(n, normalize(l + toEye)), 0.0), shininess);
     }
 #endif
     color = color * diffuse + specular;
