@@ -101,6 +101,8 @@ void MainMenu::Start() {
   if (engine::Slider* s = MusicSlider.get()) s->set_value(keys::MusicValue.get());
   MusicSliderValueChange();
 
+  // Shown at once, then kept up to date: the texts would read 0 until the first refresh.
+  UpdateCoin();
   InvokeRepeating("UpdateCoin", 0.2f, 0.2f);
 
   if (ads::HasAdManager()) {
