@@ -118,6 +118,16 @@ TEST_F(WorldPass, ANarrowerFieldOfViewMakesTheSameObjectLarger) {
   EXPECT_LT(narrow, wide * 5.3);
 }
 
+// A procedural sky of the given tint, exposure and zenith and horizon colours.
+std::shared_ptr<Material> Sky(const char* name, Color tint, float exposure, Color top, Color horizon) {
+  auto sky = std::make_shared<Material>(name, "Skybox/Procedural");
+  sky->SetColor("_Tint", tint);
+  sky->SetFloat("_Exposure", exposure);
+  sky->SetColor("_TopColor", top);
+  sky->SetColor("_HorizonColor", horizon);
+  return sky;
+}
+
 TEST_F(WorldPass, TheSkyHasAGradientASunAndANightThatIsDarker) {
   Camera* cam = MakeCamera();
   cam->clearFlags = CameraClearFlags::Skybox;
@@ -137,12 +147,7 @@ TEST_F(WorldPass, TheSkyHasAGradientASunAndANightThatIsDarker) {
   Picture facing = Draw();
   EXPECT_GT(facing.AtF(0.5f, 0.5f).luma(), facing.AtF(0.05f, 0.5f).luma() + 0.1f);
 
-  auto night = std::make_shared<Material>("Night", "Skybox/Procedural");
-  night->SetColor("_Tint", {0.6f, 0.65f, 0.9f, 1});
-  night->SetFloat("_Exposure", 0.35f);
-  night->SetColor("_TopColor", {0.01f, 0.02f, 0.08f, 1});
-  night->SetColor("_HorizonColor", {0.1f, 0.12f, 0.22f, 1});
-  RenderSettings::skybox = night;
+  RenderSettings::skybox = Sky("Night", {0.6f, 0.65f, 0.9f, 1}, 0.35f, {0.01f, 0.02f, 0.08f, 1}, {0.1f, 0.12f, 0.22f, 1});
   cam->transform()->set_eulerAngles({-20, 0, 0});
   sun->transform()->set_eulerAngles({30, 180, 0});
   const float nightLuma = Draw().MeanLuma();
@@ -199,12 +204,7 @@ TEST_F(WorldPass, TheSkyDrawnOnAGridMatchesTheSkyWorkedOutPerPixel) {
   Light* sun = MakeSun({});
   sun->color = {1, 0.9f, 0.7f, 1};
   sun->intensity = 1.2f;
-  auto dusk = std::make_shared<Material>("Dusk", "Skybox/Procedural");
-  dusk->SetColor("_Tint", {1, 0.93f, 0.9f, 1});
-  dusk->SetFloat("_Exposure", 1.15f);
-  dusk->SetColor("_TopColor", {0.2f, 0.22f, 0.45f, 1});
-  dusk->SetColor("_HorizonColor", {0.95f, 0.55f, 0.42f, 1});
-  RenderSettings::skybox = dusk;
+  RenderSettings::skybox = Sky("Dusk", {1, 0.93f, 0.9f, 1}, 1.15f, {0.2f, 0.22f, 0.45f, 1}, {0.95f, 0.55f, 0.42f, 1});
   RenderSettings::fogColor = {0.35f, 0.4f, 0.5f, 1};
   RenderSettings::fogMode = FogMode::Exponential;
   RenderSettings::fogDensity = 0.0012f;  // some 70 % haze at the far plane
