@@ -1260,8 +1260,12 @@ void DrawWorld() {
     ++s.stats.cameras;
   }
   s.stats.meshPrograms = int(s.meshes.size());
-  // Compiling a program leaves the heap fragmented with the compiler's freed memory: handed back.
-  if (s.builtThisFrame) malloc_trim(0);
+  // Compiling a program leaves the heap fragmented with the compiler's freed memory: handed back,
+  // with the compiler's own tables (its built-in functions), which the next build reads again.
+  if (s.builtThisFrame) {
+    glReleaseShaderCompiler();
+    malloc_trim(0);
+  }
   s.builtThisFrame = false;
   // Leave the defaults the next pass expects.
   glDisable(GL_SCISSOR_TEST);
