@@ -130,6 +130,15 @@ class WorldTest : public ::testing::Test {
     l->intensity = intensity;
     return l;
   }
+  static engine::Light* MakeLamp(engine::Vec3 pos, float range, float intensity) {
+    engine::GameObject* go = engine::GameObject::Create("Lamp");
+    go->transform()->set_position(pos);
+    auto* l = go->AddComponent<engine::Light>();
+    l->type = engine::LightType::Point;
+    l->range = range;
+    l->intensity = intensity;
+    return l;
+  }
 };
 
 }  // namespace worldtest

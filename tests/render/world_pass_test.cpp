@@ -50,12 +50,7 @@ TEST_F(WorldPass, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
   MakeCamera();
   RenderSettings::ambientLight = {0, 0, 0, 1};
   MakeMesh(PrimitiveType::Quad, {0, 0, 5}, Plain({1, 1, 1, 1}), {}, {12, 12, 1});
-  GameObject* go = GameObject::Create("Lamp");
-  go->transform()->set_position({0, 0, 4});
-  auto* lamp = go->AddComponent<Light>();
-  lamp->type = LightType::Point;
-  lamp->range = 2;
-  lamp->intensity = 3;
+  Light* lamp = MakeLamp({0, 0, 4}, 2, 3);
   Picture p = Draw();
   // Light::Attenuation at half its range: 3 x 0.75 / 7.25.
   EXPECT_NEAR(p.AtF(0.5f, 0.5f).r, 0.31f, 0.05f);
@@ -64,9 +59,9 @@ TEST_F(WorldPass, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
   // A spot turned away from the wall lights nothing on it; turned towards it, a disc.
   lamp->type = LightType::Spot;
   lamp->spotAngle = 60;
-  go->transform()->set_eulerAngles({0, 180, 0});
+  lamp->transform()->set_eulerAngles({0, 180, 0});
   EXPECT_LT(Draw().AtF(0.5f, 0.5f).r, 0.01f);
-  go->transform()->set_eulerAngles({0, 0, 0});
+  lamp->transform()->set_eulerAngles({0, 0, 0});
   p = Draw();
   EXPECT_GT(p.AtF(0.5f, 0.5f).r, 0.25f);
   // 60 degrees wide at one unit away: a disc of radius 0.58 units, about 0.1 of the width at 5.
@@ -336,12 +331,7 @@ TEST_F(WorldPass, EachMeshTakesTheLampsThatReachItEvenWithMoreLampsThanItTakes) 
   for (int i = 0; i < 10; ++i) {
     const float x = float(i) - 4.5f;
     MakeMesh(PrimitiveType::Quad, {x, 0, 5}, Plain({1, 1, 1, 1}), {}, {0.8f, 0.8f, 1});
-    GameObject* go = GameObject::Create("Lamp");
-    go->transform()->set_position({x, 0, 4.6f});
-    auto* lamp = go->AddComponent<Light>();
-    lamp->type = LightType::Point;
-    lamp->range = 0.6f;
-    lamp->intensity = 20;
+    MakeLamp({x, 0, 4.6f}, 0.6f, 20);
   }
   Picture p = Draw();
   for (int i = 0; i < 10; ++i) {
@@ -359,12 +349,7 @@ TEST_F(WorldPass, AWideMeshIsDrawnInPiecesOfTheScreenEachWithTheLampsThatReachTh
   RenderSettings::ambientLight = {0, 0, 0, 1};
   MakeMesh(PrimitiveType::Quad, {0, 0, 5}, Plain({1, 1, 1, 1}), {}, {12, 12, 1});
   for (float x : {-3.0f, 3.0f}) {
-    GameObject* go = GameObject::Create("Lamp");
-    go->transform()->set_position({x, 0, 4});
-    auto* lamp = go->AddComponent<Light>();
-    lamp->type = LightType::Point;
-    lamp->range = 1.5f;
-    lamp->intensity = 3;
+    MakeLamp({x, 0, 4}, 1.5f, 3);
   }
   Picture p = Draw();
   EXPECT_EQ(gl::LastWorldPassStats().depthDrawCalls, 1);
@@ -387,12 +372,7 @@ TEST_F(WorldPass, AFrameHandedOverInPartsIsTheFrameHandedOverWhole) {
   auto glass = Plain({0.2f, 0.2f, 0.9f, 0.5f});
   glass->renderQueue = 3000;
   MakeMesh(PrimitiveType::Quad, {-0.5f, 0, 2}, glass, {}, {1.5f, 1.5f, 1});
-  GameObject* go = GameObject::Create("Lamp");
-  go->transform()->set_position({0.5f, 0.5f, 1.5f});
-  auto* lamp = go->AddComponent<Light>();
-  lamp->type = LightType::Point;
-  lamp->range = 3;
-  lamp->intensity = 2;
+  MakeLamp({0.5f, 0.5f, 1.5f}, 3, 2);
   const size_t saved = gl::PartTriangles();
   gl::SetPartTriangles(0);
   const size_t before = gl::PartsEnded();
@@ -411,12 +391,7 @@ TEST_F(WorldPass, AFrameHandedOverInPartsIsTheFrameHandedOverWhole) {
 TEST_F(WorldPass, SmallMeshesAtRestAreMergedAndWhatMovesOrHidesLeavesTheBatch) {
   MakeCamera();
   MakeSun({30, 60, 0});
-  GameObject* go = GameObject::Create("Lamp");
-  go->transform()->set_position({-1.8f, 0, 3});
-  auto* lamp = go->AddComponent<Light>();
-  lamp->type = LightType::Point;
-  lamp->range = 0.6f;
-  lamp->intensity = 2;
+  MakeLamp({-1.8f, 0, 3}, 0.6f, 2);
   auto grey = Plain({0.7f, 0.7f, 0.7f, 1}, "Grey");
   std::vector<MeshRenderer*> cubes;
   for (int i = 0; i < 6; ++i) {
