@@ -160,11 +160,10 @@ paths = [
         (19, 14.2, KERB), (27, 13.2, KERB), (46, 13.2, KERB), (66, 13.5, KERB)), 5),
 ]
 
-def fail_cube(u, v, facing, size):
-    return {"name": "Fail Cube", "position": at(u, v, 1), "rotation": [0, yaw(facing), 0],
-            "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}}]}
+def cube_at(u, v, facing, size):
+    return fail_cube(at(u, v, 1), size, [0, yaw(facing), 0])
 # Child 0: the van's hold, just inside its open doors; child 1: the alley's mouth.
-fail_cubes = {"name": "Fail Cubes", "children": [fail_cube(38.4, 3, 90, [1.6, 2, 1.2]), fail_cube(-36, 20, 0, [10, 2, 1.5])]}
+fail_cubes = {"name": "Fail Cubes", "children": [cube_at(38.4, 3, 90, [1.6, 2, 1.2]), cube_at(-36, 20, 0, [10, 2, 1.5])]}
 
 cars = [car("Parked Car 1", at(-30, -4.6), yaw(270)), car("Parked Car 2", at(-5, -4.6), yaw(270), "Car_Blue"),
         car("Parked Car 3", at(52, -4.6), yaw(270), "Car_White"), car("Parked Car 4", at(-52, 4.6), yaw(90), "Car_Black")]

@@ -50,8 +50,7 @@ bike = {"name": "SportBike", "position": [6.7, KERB, 77], "components": [
                  prim("Fairing", "Cube", [0, 0.9, 0.66], [0.34, 0.32, 0.2], "Car_Red", rot=[-25, 0, 0]),
                  prim("Handlebar", "Cube", [0, 1.02, 0.56], [0.62, 0.04, 0.04], "Chrome"),
                  prim("Engine", "Cube", [0, 0.46, 0], [0.26, 0.26, 0.5], "Gun_Metal")]}
-fail_cube = {"name": "Fail Cube", "position": [EAST + 2.5, 1, ALLEY_Z], "components": [
-    {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.5, 2, 5]}}]}
+alley_cube = fail_cube([EAST + 2.5, 1, ALLEY_Z], [1.5, 2, 5])
 lamps = [inst("prefabs/city/street_light", "Street Light %d" % (i + 1), [x, KERB, z], yaw)
          for i, (x, z, yaw) in enumerate([(-6.4, 52, 90), (-6.4, 88, 90), (6.4, 66, -90), (6.4, 100, -90)])]
 
@@ -79,5 +78,5 @@ paths = [
 cars = [car("Parked Car 1", [-3.6, 0, 60], 0, "Car_Blue"), car("Parked Car 2", [-3.6, 0, 86], 0, "Car_White"),
         car("Parked Car 3", [3.6, 0, 44], 180, "Car_Black")]
 
-level(20, people, paths, [bike, fail_cube] + lamps, cars, setting=GROCER_ROW,
+level(20, people, paths, [bike, alley_cube] + lamps, cars, setting=GROCER_ROW,
       traffic=[Traffic("Lamp Lane Loop", GROCER_ROW, "Lamp Lane", -40, [("Traffic Car", "Car_Red", 0.12)], lane=-3)])

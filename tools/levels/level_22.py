@@ -115,8 +115,7 @@ paths = [
 ]
 
 # The hotel's door: reaching it, the gangster is gone.
-door_cube = {"name": "Fail Cube", "position": [HOTEL_X, 1, 73], "components": [
-    {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2, 0.6]}}]}
+door_cube = fail_cube([HOTEL_X, 1, 73], [2, 2, 0.6])
 
 # Seconds: the saloon is called 2 s in and halts on its brakes some 17 s later beside the
 # tobacconist's, its rear door where the gangster steps out.

@@ -92,8 +92,7 @@ paths = [
 ]
 
 # The edge of the crowd: the bomber reaching it is the target lost.
-crowd_cube = {"name": "Fail Cube", "position": [0.8, 1, 69.6], "components": [
-    {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3, 2, 0.6]}}]}
+crowd_cube = fail_cube([0.8, 1, 69.6], [3, 2, 0.6])
 
 scripts = {"name": "Level Scripts", "components": [{"type": "SceneTally", "fields": {"TotalEnemies": 2}}]}
 sun = {"name": "Afternoon Sun", "rotation": [42, -25, 0], "components": [

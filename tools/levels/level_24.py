@@ -104,11 +104,8 @@ paths = [
     path("PathForRed", "Characters/Red", pts((54.6, 0, -3.8), (49, 0, -10), (47.5, 0, -20), (50, 0, -30), (52, 0, -40), (52, 0, -56)), 1.7),
 ]
 
-def fail_cube(x, z, width):
-    return {"name": "Fail Cube", "position": [x, 1, z],
-            "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [width, 2, 1.5]}}]}
 # Child 0: the alley's mouth; child 1: the gap in the south blocks.
-fail_cubes = {"name": "Fail Cubes", "children": [fail_cube(57, 37, 12), fail_cube(53, -37, 12)]}
+fail_cubes = {"name": "Fail Cubes", "children": [fail_cube([57, 1, 37], [12, 2, 1.5]), fail_cube([53, 1, -37], [12, 2, 1.5])]}
 
 cars = [car("Parked Car 1", [ROAD_X + 3, 0, -14], 180, "Car_White"), car("Parked Car 2", [ROAD_X + 3, 0, 20], 180),
         car("Parked Car 3", [ROAD_X - 3, 0, -30], 0, "Car_Blue"), car("Parked Car 4", [ROAD_X + 3, 0, 44], 180, "Car_Red")]

@@ -83,8 +83,7 @@ props = [
     {"name": "Crate Top", "tag": "Building", "position": [1.2, 1.15, 71.1], "rotation": [0, 25, 0], "scale": [0.7, 0.5, 0.7],
      "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube", "materials": ["Wood"]}}, {"type": "BoxCollider"}]},
     # He is gone once he reaches the van's side door.
-    {"name": "Fail Cube", "position": [-17.6, 1, 66.9], "components": [
-        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1.4, 2, 1.4]}}]},
+    fail_cube([-17.6, 1, 66.9], [1.4, 2, 1.4]),
 ]
 boss["components"].append({"type": "LevelFailOnCubeTouch"})
 

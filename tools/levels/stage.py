@@ -44,6 +44,13 @@ def path(name, target, points, speed, active=False):
 def marker(name, pos, rot=(0, 0, 0)):
     return {"name": name, "position": pos, "rotation": list(rot)}
 
+def fail_cube(pos, size, rot=None):
+    """A trigger the level's watcher fails the mission on when the one it watches touches it."""
+    cube = {"name": "Fail Cube", "position": pos}
+    if rot is not None:
+        cube["rotation"] = rot
+    return cube | {"components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}}]}
+
 def gun(name, pos, rot):
     return inst("prefabs/city/enemy_gun", name, pos, 0) | {"rotation": rot}
 
